@@ -1,0 +1,130 @@
+#include "platform/surface.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/text_font.h"
+
+namespace salvo::platform {
+
+namespace {
+// XRGB: the top byte stays 0, so a pixel value compares equal to its colour.
+constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGB888;
+
+SDL_Surface* Prepare(SDL_Surface* s) {
+    // Black is transparent in every blit; no RLE, which would move the pixels out of reach.
+    SDL_SetColorKey(s, SDL_TRUE, 0);
+    SDL_SetSurfaceRLE(s, 0);
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    return s;
+}
+
+void CheckInside(const SDL_Surface* s, int x, int y) {
+    if (x < 0 || y < 0 || x >= s->w || y >= s->h)
+        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") outside a " + std::to_string(s->w) + " x " +
+                                std::to_string(s->h) + " picture");
+}
+
+Uint32* PixelAt(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                     static_cast<ptrdiff_t>(y) * s->pitch) +
+           x;
+}
+}  // namespace
+
+Surface::Surface(SDL_Surface* owned) : surface_(Prepare(owned)) {}
+Surface::~Surface() {
+    SDL_FreeSurface(surface_);
+}
+
+std::unique_ptr<Surface> Surface::Create(int width, int height) {
+    if (width <= 0 || height <= 0)
+        throw std::runtime_error("cannot create a picture of " + std::to_string(width) + " x " +
+                                 std::to_string(height) + " pixels");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFormat);
+    if (!s) throw std::runtime_error(std::string("cannot create a picture: ") + SDL_GetError());
+    SDL_FillRect(s, nullptr, 0);
+    return std::unique_ptr<Surface>(new Surface(s));
+}
+
+std::unique_ptr<Surface> Surface::LoadBmp(const std::filesystem::path& file) {
+    SDL_Surface* loaded = SDL_LoadBMP(file.string().c_str());
+    if (!loaded)
+        throw std::runtime_error("cannot read the picture " + file.string() + ": " +
+                                 SDL_GetError());
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, kFormat, 0);
+    SDL_FreeSurface(loaded);
+    if (!converted)
+        throw std::runtime_error("cannot convert the picture " + file.string() + ": " +
+                                 SDL_GetError());
+    return std::unique_ptr<Surface>(new Surface(converted));
+}
+
+int Surface::Width() const {
+    return surface_->w;
+}
+int Surface::Height() const {
+    return surface_->h;
+}
+
+bool Surface::BltFast(int32_t x, int32_t y, const Surface& src, const Rect& r) {
+    const SDL_Surface* s = src.surface_;
+    if (r.Left < 0 || r.Top < 0 || r.Right <= r.Left || r.Bottom <= r.Top || r.Right > s->w ||
+        r.Bottom > s->h)
+        return false;
+    const int32_t w = r.Right - r.Left;
+    const int32_t h = r.Bottom - r.Top;
+    // Compared in 64 bits: x + w cannot overflow there.
+    if (x < 0 || y < 0 || int64_t{x} + w > surface_->w || int64_t{y} + h > surface_->h)
+        return false;
+    SDL_Rect from{r.Left, r.Top, w, h};
+    SDL_Rect to{x, y, w, h};
+    return SDL_BlitSurface(src.surface_, &from, surface_, &to) == 0;
+}
+
+void Surface::StretchFrom(const Surface& src, int x, int y, int width, int height) {
+    SDL_SetColorKey(src.surface_, SDL_FALSE, 0);  // a plain copy: black is copied too
+    SDL_Rect to{x, y, width, height};
+    const int rc = SDL_BlitScaled(src.surface_, nullptr, surface_, &to);
+    SDL_SetColorKey(src.surface_, SDL_TRUE, 0);
+    if (rc != 0) throw std::runtime_error(std::string("scaled copy failed: ") + SDL_GetError());
+}
+
+void Surface::Clear() {
+    SDL_FillRect(surface_, nullptr, 0);
+}
+
+uint32_t Surface::GetPixel(int x, int y) const {
+    CheckInside(surface_, x, y);
+    return *PixelAt(surface_, x, y) & 0xFFFFFFu;
+}
+
+void Surface::SetPixel(int x, int y, uint32_t rgb) {
+    CheckInside(surface_, x, y);
+    *PixelAt(surface_, x, y) = rgb & 0xFFFFFFu;
+}
+
+void Surface::DrawText(const TextFont& font, int x, int y, std::string_view text) {
+    if (text.empty()) return;
+    const std::string s(text);
+    const SDL_Color c{static_cast<Uint8>(foreColor_ >> 16), static_cast<Uint8>(foreColor_ >> 8),
+                      static_cast<Uint8>(foreColor_), 255};
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font.Raw(), s.c_str(), c);
+    if (!rendered) return;  // nothing to draw; text drawing reports no failure
+    SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_BLEND);
+    SDL_Rect to{x, y, rendered->w, rendered->h};
+    SDL_BlitSurface(rendered, nullptr, surface_, &to);
+    SDL_FreeSurface(rendered);
+}
+
+void Surface::SavePng(const std::filesystem::path& file) const {
+    if (IMG_SavePNG(surface_, file.string().c_str()) != 0)
+        throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
+}
+
+}  // namespace salvo::platform

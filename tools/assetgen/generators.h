@@ -1,0 +1,26 @@
+// The generators of the asset generator: each writes its files into the program folder.
+#pragma once
+
+#include <filesystem>
+
+namespace assetgen {
+
+using Path = std::filesystem::path;
+
+/// robot1.bmp, robot.bmp (player kinds 1 and 2), robot0.bmp, robot3.bmp (enemy kinds 1 and 2).
+void GenerateRobotSheets(const Path& outDir);
+/// explosion1.bmp (15 cells) and explosion2.bmp (17 cells).
+void GenerateExplosions(const Path& outDir);
+/// Tiles, bases, status bar, font, cursor, minimap pieces, health bars, line source, shots,
+/// victory, defeat and title pictures.
+void GenerateInterfacePictures(const Path& outDir);
+/// map1.txt.
+void GenerateMap(const Path& outDir);
+/// The eight wave files in Audio/.
+void GenerateSounds(const Path& outDir);
+/// Audio/Music.mid.
+void GenerateMusic(const Path& outDir);
+/// One PNG showing every generated picture of `assetDir` for review.
+void WriteContactSheet(const Path& assetDir, const Path& pngFile);
+
+}  // namespace assetgen
