@@ -1,1 +1,21 @@
-int main() { return 0; }
+// salvo-headless: runs the game without a screen or sound; see headless/runner.h.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "headless/runner.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
+    salvo::headless::Options options;
+    try {
+        options = salvo::headless::ParseOptions(args, ec ? "." : self.parent_path());
+    } catch (const salvo::headless::UsageError& e) {
+        std::cerr << "salvo-headless: " << e.what() << '\n';
+        return 2;
+    }
+    return salvo::headless::Run(options, std::cerr);
+}

@@ -1,0 +1,163 @@
+#include "headless/runner.h"
+
+#include <charconv>
+#include <fstream>
+#include <limits>
+
+#include "headless/script.h"
+#include "headless/state_json.h"
+#include "platform/memory_display.h"
+#include "platform/random.h"
+#include "platform/scripted_event_pump.h"
+#include "shell/form1.h"
+
+namespace salvo::headless {
+
+namespace {
+
+template <class T>
+T ParseValue(const std::string& text, const std::string& option, T min) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < min)
+        throw UsageError(option + ": bad value \"" + text + "\"");
+    return value;
+}
+
+Options::Png ParsePng(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 == text.size())
+        throw UsageError("--png: expected PASS:FILE, got \"" + text + "\"");
+    const std::string pass = text.substr(0, colon);
+    const int32_t p = pass == "title" ? kTitlePass : ParseValue<int32_t>(pass, "--png", 0);
+    return {p, text.substr(colon + 1)};
+}
+
+void WriteJson(const std::filesystem::path& file, const nlohmann::json& json) {
+    std::ofstream out(file);
+    out << json.dump(2) << '\n';
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args,
+                     const std::filesystem::path& defaultAssets) {
+    Options o;
+    o.assets = defaultAssets;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(a + ": missing value");
+            return args[++i];
+        };
+        if (a == "--assets")
+            o.assets = value();
+        else if (a == "--seed")
+            o.seed = ParseValue<uint32_t>(value(), a, 0);
+        else if (a == "--ms-per-pass")
+            o.msPerPass = ParseValue<uint32_t>(value(), a, 1);
+        else if (a == "--passes")
+            o.passes = ParseValue<int64_t>(value(), a, 0);
+        else if (a == "--script")
+            o.script = value();
+        else if (a == "--png")
+            o.pngs.push_back(ParsePng(value()));
+        else if (a == "--state")
+            o.state = value();
+        else if (a == "--trace")
+            o.trace = value();
+        else if (a == "--trace-every")
+            o.traceEvery = ParseValue<int64_t>(value(), a, 1);
+        else
+            throw UsageError("unknown argument \"" + a + "\"");
+    }
+    return o;
+}
+
+int Run(const Options& options, std::ostream& err) {
+    std::vector<ScriptLine> script;
+    if (options.script) {
+        std::ifstream in(*options.script);
+        if (!in) {
+            err << "salvo-headless: cannot read the script " << options.script->string() << '\n';
+            return 2;
+        }
+        try {
+            script = ParseScript(in);
+        } catch (const ScriptError& e) {
+            err << "salvo-headless: " << e.what() << '\n';
+            return 2;
+        }
+    }
+
+    platform::ManualClock clock;
+    platform::Random random(options.seed);
+    platform::MemoryDisplay display(&clock, options.msPerPass);
+    const Form1* formView = nullptr;
+    platform::ScriptedEventPump pump(clock, [&] { return formView->PassNumber(); });
+    Form1 form({display, pump, clock, random}, options.assets);
+    formView = &form;
+
+    for (const ScriptLine& line : script) {
+        if (line.pass == kTitlePass)
+            pump.AddTitleEvent(line.event);
+        else
+            pump.AddEvent(line.pass, line.event);
+    }
+    if (!pump.HasTitleEvents())
+        pump.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
+
+    std::ofstream trace;
+    if (options.trace) {
+        trace.open(*options.trace);
+        if (!trace) {
+            err << "salvo-headless: cannot write " << options.trace->string() << '\n';
+            return 1;
+        }
+    }
+    std::string outputError;  // failures of our own files are reported, never trapped away
+    bool titleSaved = false;
+    display.SetFlipObserver([&](const platform::Surface& frame) {
+        const int32_t pass = form.PassNumber();
+        const bool onTitle = pass < 0;
+        try {
+            for (const Options::Png& png : options.pngs) {
+                if (onTitle ? (png.pass == kTitlePass && !titleSaved) : png.pass == pass)
+                    frame.SavePng(png.file);
+            }
+        } catch (const std::exception& e) {
+            outputError = e.what();
+        }
+        if (onTitle) {
+            titleSaved = true;
+            return;
+        }
+        if (trace.is_open() && pass % options.traceEvery == 0)
+            trace << DescribeState(form).dump() << '\n';
+        if (options.passes && pass + 1 >= *options.passes) form.running = false;
+    });
+
+    try {
+        form.Load();
+        if (!options.passes || *options.passes > 0) {
+            form.Paint();
+            while (!form.Unloaded() && !form.LoopFinished()) {
+                pump.WaitForEvents();
+                pump.DoEvents();
+            }
+        }
+        if (options.state) WriteJson(*options.state, DescribeState(form));
+        form.Unload();
+    } catch (const std::exception& e) {
+        err << "salvo-headless: " << e.what() << '\n';
+        return 1;
+    }
+    if (!outputError.empty()) {
+        err << "salvo-headless: " << outputError << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace salvo::headless

@@ -1,0 +1,129 @@
+#include "shell/form1.h"
+
+#include <utility>
+
+#include "world/map_grid.h"
+
+namespace salvo {
+
+namespace {
+constexpr uint32_t kTmrIntervalMs = 5;
+constexpr uint32_t kTimerGameIntervalMs = 1000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int32_t kMessagePasses = 25;
+constexpr int32_t kMessageHeight = 15;
+constexpr int kCreditX = 280;
+constexpr int kCreditY = 40;
+constexpr const char* kCreditText = "DELTA ORION";
+}  // namespace
+
+Form1::Form1(PlatformSet platform, std::filesystem::path folder)
+    : TMR(kTmrIntervalMs, [this] { TMR_Timer(); }),
+      TimerGame(kTimerGameIntervalMs, [this] { TimerGame_Timer(); }),
+      platform_(platform),
+      folder_(std::move(folder)) {
+    platform_.pump.Attach(*this, {&TMR, &TimerGame});
+}
+
+Form1::~Form1() {
+    if (displayOpen_) platform_.display.Close();
+}
+
+void Form1::Load() {
+    quitRequested = false;
+    // The random source arrives seeded: from the clock in the program, fixed in tests.
+    world::MapFile map = world::ReadMapFile(folder_ / "map1.txt");
+    module.MapGrid = std::move(map.grid);
+    worldWidth = map.worldWidth;
+    worldHeight = map.worldHeight;
+    miniMapLeft = 10;
+    miniMapTop = 390;
+    messageRect = {0, 0, 0, kMessageHeight};
+    messageFrames = kMessagePasses;
+    mouseButton = 0;
+    module.SelectedUnit = -1;
+    selection.assign(1, 0);
+    world::PlaceBases(module.Bases, platform_.random);
+    clockMinutes = clockSeconds = lastScoreSecond = 0;
+    module.EnemyTargetBase = 0;
+    module.PlayerScore = module.EnemyScore = 0;
+    playerBaseCount = enemyBaseCount = 0;
+    module.PlayerLeads = false;
+    playerKills = playerLosses = enemyKills = enemyLosses = 0;
+}
+
+void Form1::DDInitiation() {
+    platform_.display.Open();
+    displayOpen_ = true;
+    font_ = platform::TextFont::OpenDefault();
+    mouseX = 320;  // the cursor starts in the middle of the screen
+    mouseY = 240;
+}
+
+void Form1::Paint() {
+    startRequested = false;
+    if (initialized) return;  // later Paints only clear the start request
+    initialized = true;
+    DDInitiation();
+    // The system pointer is hidden once the window exists; from here on the cursor is drawn.
+    platform_.display.ShowCursor(false);
+    LoadPictures(pictures, folder_);
+    ShowTitleScreen();
+    if (unloaded_) return;
+    pictures.surfLogo.reset();  // the title picture is used only there
+    const uint32_t now = platform_.clock.TickCount();
+    TMR.SetEnabled(true, now);
+    TimerGame.SetEnabled(true, now);
+    scrollingX = scrollingY = false;
+    module.ScrollY = module.ScrollX = 0;
+}
+
+void Form1::ShowTitleScreen() {
+    srcRect = {0, 0, platform::kScreenWidth, platform::kScreenHeight};
+    while (!startRequested) {
+        platform::Surface& back = BackBuffer();
+        back.BltFast(0, 0, *pictures.surfLogo, srcRect);
+        back.SetForeColor(kWhite);
+        back.DrawText(*font_, kCreditX, kCreditY, kCreditText);
+        if (platform_.display.Flip() == platform::FlipResult::SurfaceLost)
+            platform_.display.Restore();
+        platform_.pump.DoEvents();
+        if (unloaded_) return;
+    }
+}
+
+void Form1::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    running = false;
+    TMR.SetEnabled(false, 0);
+    TimerGame.SetEnabled(false, 0);
+    if (displayOpen_) {
+        platform_.display.Close();  // the desktop comes back first
+        displayOpen_ = false;
+    }
+    pictures = Pictures{};
+    font_.reset();
+    platform_.display.ShowCursor(true);
+}
+
+void Form1::KeyDown(int16_t keyCode) {
+    if (keyCode == platform::kKeyEscape) running = false;
+}
+
+void Form1::KeyPress(int16_t charCode) {
+    if (charCode == platform::kKeyEscape) {
+        startRequested = true;
+        quitRequested = true;
+    } else if (charCode == platform::kKeySpace) {
+        startRequested = true;
+    }
+}
+
+// The pointer, selection and orders are handled by the input layer, which is not built yet.
+void Form1::MouseDown(int16_t, int16_t, float, float) {}
+void Form1::MouseMove(int16_t, int16_t, float, float) {}
+void Form1::MouseUp(int16_t, int16_t, float, float) {}
+void Form1::Click() {}
+
+}  // namespace salvo

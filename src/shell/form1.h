@@ -1,0 +1,127 @@
+// Form1: the game window. It owns the match state and runs the game through its notifications:
+// Load reads the world, the first Paint takes the screen and shows the title, the TMR timer
+// runs the frame loop, TimerGame keeps the match clock, Unload gives everything back.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rect.h"
+#include "platform/text_font.h"
+#include "platform/timer.h"
+#include "platform/window_events.h"
+#include "shell/module1.h"
+#include "shell/pictures.h"
+#include "shell/platform_set.h"
+
+namespace salvo {
+
+class Form1 final : public platform::WindowEvents {
+  public:
+    /// `folder` is the program folder holding map1.txt and the pictures.
+    Form1(PlatformSet platform, std::filesystem::path folder);
+    ~Form1() override;
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // Notifications of the window.
+    void Load();
+    void Paint() override;
+    void Unload() override;
+    void KeyDown(int16_t keyCode) override;
+    void KeyPress(int16_t charCode) override;
+    void MouseDown(int16_t button, int16_t shift, float x, float y) override;
+    void MouseMove(int16_t button, int16_t shift, float x, float y) override;
+    void MouseUp(int16_t button, int16_t shift, float x, float y) override;
+    void Click() override;
+
+    /// Takes the screen: the back buffer every pass draws on, the text font, the cursor start.
+    void DDInitiation();
+
+    /// TMR: enters the frame loop once and stays in it while `running`.
+    void TMR_Timer();
+    /// TimerGame: the match clock, scoring every ten seconds and the end of the match.
+    void TimerGame_Timer();
+
+    bool Unloaded() const { return unloaded_; }
+    /// The frame loop has been entered and has returned.
+    bool LoopFinished() const { return loopFinished_; }
+    /// Index of the pass being run or last run; -1 before the first pass of the match.
+    int32_t PassNumber() const { return passNumber_; }
+
+    Module1 module;  ///< the shared state of the game
+    Pictures pictures;
+    platform::Timer TMR;        ///< 5 ms: enters the frame loop
+    platform::Timer TimerGame;  ///< 1000 ms: match clock
+
+    platform::Rect srcRect;  ///< the source rectangle every blit sets before use
+
+    int32_t worldWidth = 0;  ///< world size in pixels, from the map
+    int32_t worldHeight = 0;
+    int32_t miniMapLeft = 0;
+    int32_t miniMapTop = 0;
+
+    int16_t mouseX = 0;  ///< cursor in screen pixels
+    int16_t mouseY = 0;
+    bool leftDown = false;
+    bool miniMapDrag = false;
+    bool shiftPressed = false;
+    bool groupSelected = false;
+    uint8_t mouseButton = 0;
+    std::vector<int16_t> selection;  ///< entry 0 is a placeholder; robots from entry 1
+
+    int16_t scrollDirX = 0;
+    int16_t scrollDirY = 0;
+    bool scrollingX = false;
+    bool scrollingY = false;
+
+    std::string messageText;
+    bool messageVisible = false;
+    int32_t messageFrame = 0;
+    int32_t messageFrames = 0;  ///< passes a message stays: 25, set at load
+    platform::Rect messageRect;
+
+    bool initialized = false;
+    bool startRequested = false;
+    bool running = false;
+    bool quitRequested = false;
+
+    float clockMinutes = 0;  ///< match clock, whole numbers
+    float clockSeconds = 0;
+    float lastScoreSecond = 0;
+    uint8_t playerBaseCount = 0;
+    uint8_t enemyBaseCount = 0;
+    int16_t playerKills = 0;
+    int16_t playerLosses = 0;
+    int16_t enemyKills = 0;
+    int16_t enemyLosses = 0;
+
+  private:
+    void ShowTitleScreen();
+    void RunPass();
+    /// Runs one step of the pass; once the trap is armed a failing step is skipped.
+    template <class Step>
+    void Guarded(Step&& step);
+    void DrawBases();
+    void DrawStatusBar();
+    void DrawStatusTexts();
+    void DrawCursor();
+    void FlipAndRecover();
+    void ScoreBases();
+    void EndMatch();
+    platform::Surface& BackBuffer() { return platform_.display.BackBuffer(); }
+
+    PlatformSet platform_;
+    std::filesystem::path folder_;
+    std::unique_ptr<platform::TextFont> font_;
+    bool displayOpen_ = false;
+    bool unloaded_ = false;
+    bool loopFinished_ = false;
+    bool trapArmed_ = false;  ///< from the first flip of the match on, failures skip a step
+    int32_t passNumber_ = -1;
+};
+
+}  // namespace salvo

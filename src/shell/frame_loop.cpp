@@ -1,0 +1,117 @@
+// The frame loop: one pass per frame, from the ground up to the cursor, then the flip.
+#include <exception>
+#include <string>
+
+#include "common/numeric.h"
+#include "shell/form1.h"
+#include "world/tile_layer.h"
+
+namespace salvo {
+
+namespace {
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int kBarTop = 365;
+constexpr int kBarHeight = 115;
+constexpr int kCursorWidth = 23;
+constexpr int kCursorHeight = 29;
+
+/// A clock field with at least two digits, as in 03:07.
+std::string TwoDigits(float value) {
+    std::string digits = std::to_string(RoundToInt32(value));
+    if (digits.size() < 2) digits.insert(digits.begin(), '0');
+    return digits;
+}
+}  // namespace
+
+template <class Step>
+void Form1::Guarded(Step&& step) {
+    if (!trapArmed_) {
+        step();  // before the first flip a failure ends the program
+        return;
+    }
+    try {
+        step();
+    } catch (const std::exception&) {
+        // From the first flip on a failing step is skipped and the pass goes on.
+    }
+}
+
+void Form1::TMR_Timer() {
+    if (!initialized) return;
+    TMR.SetEnabled(false, 0);  // the loop replaces further ticks
+    running = !quitRequested;
+    while (running) {
+        RunPass();
+        if (unloaded_) break;  // unloaded during the yield: nothing may be touched any more
+    }
+    loopFinished_ = true;
+}
+
+void Form1::RunPass() {
+    ++passNumber_;
+    Guarded([&] {
+        const world::TileSet tiles = {pictures.surfTiles(0).get(), pictures.surfTiles(1).get(),
+                                      pictures.surfTiles(2).get()};
+        world::DrawTileLayer(module.MapGrid, module.ScrollX, module.ScrollY, tiles,
+                             *pictures.surfTileBuffer, BackBuffer(), srcRect, trapArmed_);
+    });
+    Guarded([&] { DrawBases(); });
+    Guarded([&] { DrawStatusBar(); });
+    Guarded([&] { DrawStatusTexts(); });
+    Guarded([&] { platform_.pump.DoEvents(); });
+    if (unloaded_) return;
+    Guarded([&] { DrawCursor(); });
+    FlipAndRecover();
+}
+
+void Form1::DrawBases() {
+    srcRect = {0, 0, world::kBaseSize, world::kBaseSize};
+    for (int i = 1; i <= 5; ++i) {
+        const world::BaseRecord& base = module.Bases(i);
+        const platform::Surface* picture =
+            base.Owner == world::kPlayerOwned  ? pictures.surfBase1.get()
+            : base.Owner == world::kEnemyOwned ? pictures.surfBase2.get()
+                                               : pictures.surfBase0.get();
+        // A base crossing the screen edge is not drawn: blits do not clip.
+        BackBuffer().BltFast(RoundToInt32(base.X - static_cast<float>(module.ScrollX)),
+                             RoundToInt32(base.Y - static_cast<float>(module.ScrollY)), *picture,
+                             srcRect);
+    }
+}
+
+void Form1::DrawStatusBar() {
+    srcRect = {0, 0, platform::kScreenWidth, kBarHeight};
+    BackBuffer().BltFast(0, kBarTop, *pictures.surfBar, srcRect);
+}
+
+void Form1::DrawStatusTexts() {
+    platform::Surface& back = BackBuffer();
+    back.SetForeColor(kWhite);
+    back.DrawText(*font_, 220, 432, std::to_string(module.PlayerScore));
+    back.DrawText(*font_, 572, 432, std::to_string(module.EnemyScore));
+    back.DrawText(*font_, 326, 450, TwoDigits(clockMinutes) + ":" + TwoDigits(clockSeconds));
+    back.DrawText(*font_, 220, 448, std::to_string(playerKills));
+    back.DrawText(*font_, 220, 462, std::to_string(playerLosses));
+    back.DrawText(*font_, 572, 448, std::to_string(enemyKills));
+    back.DrawText(*font_, 572, 462, std::to_string(enemyLosses));
+}
+
+void Form1::DrawCursor() {
+    // Trimmed at the right and bottom edges so that it stays visible there.
+    srcRect = {0, 0, kCursorWidth, kCursorHeight};
+    if (mouseY > platform::kScreenHeight - kCursorHeight)
+        srcRect.Bottom = platform::kScreenHeight - mouseY;
+    if (mouseX > platform::kScreenWidth - kCursorWidth)
+        srcRect.Right = platform::kScreenWidth - mouseX;
+    BackBuffer().BltFast(mouseX, mouseY, *pictures.surfCursor, srcRect);
+}
+
+void Form1::FlipAndRecover() {
+    trapArmed_ = true;
+    Guarded([&] {
+        if (platform_.display.Flip() == platform::FlipResult::SurfaceLost)
+            platform_.display.Restore();  // the next pass redraws everything
+    });
+}
+
+}  // namespace salvo

@@ -1,0 +1,40 @@
+// The state every part of the game shares. The game owns one Module1 and hands it by
+// reference to whoever needs it; every test builds a fresh one.
+#pragma once
+
+#include <cstdint>
+
+#include "units/robot_record.h"
+#include "world/bases.h"
+#include "world/map_grid.h"
+
+namespace salvo {
+
+struct Module1 {
+    world::MapGrid MapGrid;  ///< map cells, read once at start-up
+    world::BaseArray Bases;  ///< Bases(1..5)
+    units::RobotArray PlayerRobots;
+    units::RobotArray EnemyRobots;
+
+    int16_t ScrollX = 0;  ///< camera: world point at the screen's top-left corner
+    int16_t ScrollY = 0;
+    int16_t DragStartX = 0;  ///< screen point where the last button went down
+    int16_t DragStartY = 0;
+    int16_t PlayerDrawX = 0;  ///< world position of the player robot drawn last
+    int16_t PlayerDrawY = 0;
+    int16_t EnemyDrawX = 0;  ///< the same for enemy robots
+    int16_t EnemyDrawY = 0;
+    float UnitPosX = 0;  ///< scratch pair filled by GetPosition
+    float UnitPosY = 0;
+    int16_t SelectedUnit = -1;  ///< player robot picked by a single click, -1 for none
+
+    int16_t PlayerScore = 0;
+    int16_t EnemyScore = 0;
+    bool PlayerLeads = false;  ///< EnemyScore < PlayerScore, refreshed every second
+
+    uint8_t PlayerExplosionSheet = 0;  ///< which explosion picture player wrecks use
+    uint8_t EnemyExplosionSheet = 0;
+    int16_t EnemyTargetBase = 0;  ///< player base the attacking enemy heads for; 0 none yet
+};
+
+}  // namespace salvo
