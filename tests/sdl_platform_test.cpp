@@ -1,0 +1,354 @@
+#include <SDL.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/sdl_display.h"
+#include "platform/sdl_event_pump.h"
+#include "platform/system.h"
+
+namespace salvo::platform {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+/// Sets or removes an environment variable for one scope and puts the old value back.
+class EnvGuard {
+  public:
+    EnvGuard(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvGuard() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// ---- Pacing -------------------------------------------------------------------------------
+
+TEST(FramePacerTest, KeepsASteadyScheduleAndRestartsWhenFarBehind) {
+    FramePacer pacer(600, 60);  // a counter of 600 ticks per second: one frame is 10 ticks
+    struct Step {
+        uint64_t now;
+        uint64_t expected;
+        const char* why;
+    };
+    const Step steps[] = {
+        {1000, 1000, "the first frame goes at once"},
+        {1003, 1010, "early: waits a whole period after the previous deadline"},
+        {1012, 1020, "early again"},
+        {1035, 1035, "late by less than a frame: goes at once"},
+        {1036, 1040, "the schedule kept its phase: the next deadline did not move"},
+        {1075, 1075, "more than a frame late: the schedule restarts from now"},
+        {1076, 1085, "one period after the restart"},
+    };
+    for (const Step& s : steps) EXPECT_EQ(pacer.Schedule(s.now), s.expected) << s.why;
+    pacer.Reset();
+    EXPECT_EQ(pacer.Schedule(1086), 1086u) << "after a reset the next frame goes at once";
+}
+
+TEST(FramePacerTest, SixtyFramesTakeExactlyOneSecondWhenThePeriodIsNotWhole) {
+    FramePacer pacer(1000, 60);  // 16.67 ticks per frame
+    uint64_t t = pacer.Schedule(5000);
+    for (int i = 0; i < 60; ++i) t = pacer.Schedule(t);
+    EXPECT_EQ(t, 6000u);
+    EXPECT_THROW(FramePacer(30, 60), std::invalid_argument);
+}
+
+// ---- Input mapping ------------------------------------------------------------------------
+
+TEST(InputMappingTest, KeysSendWindowsStyleCodes) {
+    struct Case {
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        std::optional<int16_t> down;
+        std::optional<int16_t> press;
+    };
+    const Case cases[] = {
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27, 27},
+        {SDLK_SPACE, SDL_SCANCODE_SPACE, 32, 32},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, 13, 13},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 13, 13},
+        {SDLK_a, SDL_SCANCODE_A, 'A', 'a'},
+        {SDLK_z, SDL_SCANCODE_Z, 'Z', 'z'},
+        {SDLK_7, SDL_SCANCODE_7, '7', '7'},
+        {SDLK_COMMA, SDL_SCANCODE_COMMA, 256 + SDL_SCANCODE_COMMA, ','},
+        {SDLK_F1, SDL_SCANCODE_F1, 256 + SDL_SCANCODE_F1, std::nullopt},
+        {SDLK_DELETE, SDL_SCANCODE_DELETE, 256 + SDL_SCANCODE_DELETE, std::nullopt},
+        {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const KeyCodes codes = MapKey(c.sym, c.scancode);
+        EXPECT_EQ(codes.keyDown, c.down) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(codes.keyPress, c.press) << SDL_GetKeyName(c.sym);
+    }
+    EXPECT_EQ(MapKey(-5, -1), KeyCodes{}) << "nonsense from SDL sends nothing";
+}
+
+TEST(InputMappingTest, ButtonsModifiersAndPositions) {
+    EXPECT_EQ(MapButton(SDL_BUTTON_LEFT), kLeftButton);
+    EXPECT_EQ(MapButton(SDL_BUTTON_RIGHT), kRightButton);
+    EXPECT_EQ(MapButton(SDL_BUTTON_MIDDLE), kMiddleButton);
+    EXPECT_EQ(MapButton(SDL_BUTTON_X1), 0);
+
+    EXPECT_EQ(MapButtonMask(0), 0);
+    EXPECT_EQ(MapButtonMask(SDL_BUTTON_RMASK), kRightButton);
+    EXPECT_EQ(MapButtonMask(SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_X2MASK),
+              kLeftButton | kMiddleButton);
+
+    EXPECT_EQ(MapModifiers(KMOD_NONE | KMOD_NUM | KMOD_CAPS), 0);
+    EXPECT_EQ(MapModifiers(KMOD_RSHIFT), kShiftMask);
+    EXPECT_EQ(MapModifiers(KMOD_LCTRL | KMOD_RALT), kCtrlMask | kAltMask);
+    EXPECT_EQ(MapModifiers(KMOD_LSHIFT | KMOD_RCTRL | KMOD_LALT), 7);
+
+    struct Clamp {
+        int32_t in;
+        int extent;
+        float out;
+    };
+    const Clamp clamps[] = {{-100, 640, 0.0f},  {0, 640, 0.0f},     {320, 640, 320.0f},
+                            {639, 640, 639.0f}, {640, 640, 639.0f}, {2000, 480, 479.0f},
+                            {-1, 480, 0.0f},    {479, 480, 479.0f}};
+    for (const Clamp& c : clamps)
+        EXPECT_EQ(ClampToScreen(c.in, c.extent), c.out) << c.in << " in " << c.extent;
+}
+
+// ---- Display on SDL's dummy driver --------------------------------------------------------
+
+class DummyDisplayTest : public ::testing::Test {
+  protected:
+    EnvGuard driver_{"SDL_VIDEODRIVER", "dummy"};
+    SdlDisplay display_;
+};
+
+TEST_F(DummyDisplayTest, OpensFlipsAndClosesTwice) {
+    display_.Open();
+    ASSERT_TRUE(display_.IsOpen());
+    EXPECT_EQ(display_.BackBuffer().Width(), kScreenWidth);
+    EXPECT_EQ(display_.BackBuffer().Height(), kScreenHeight);
+    display_.BackBuffer().SetPixel(10, 20, 0x336699);
+    EXPECT_EQ(display_.Flip(), FlipResult::Ok);
+    EXPECT_EQ(display_.BackBuffer().GetPixel(10, 20), 0x336699u) << "flip keeps the contents";
+    display_.Refresh();
+
+    display_.Close();
+    display_.Close();
+    EXPECT_FALSE(display_.IsOpen());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "video is given back";
+    EXPECT_THROW(display_.BackBuffer(), std::logic_error);
+    EXPECT_THROW(display_.Flip(), std::logic_error);
+}
+
+TEST_F(DummyDisplayTest, ARenderResetLosesTheSurfaceUntilRestored) {
+    display_.Open();
+    for (const Uint32 type : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
+        SDL_Event reset{};
+        reset.type = type;
+        ASSERT_EQ(SDL_PushEvent(&reset), 1);
+        EXPECT_EQ(display_.Flip(), FlipResult::SurfaceLost) << type;
+        display_.Restore();
+        EXPECT_EQ(display_.Flip(), FlipResult::Ok) << type;
+    }
+}
+
+TEST(DisplayTest, RefusesToOpenWithoutADisplay) {
+    EnvGuard driver("SDL_VIDEODRIVER", nullptr);
+    EnvGuard x11("DISPLAY", nullptr);
+    EnvGuard wayland("WAYLAND_DISPLAY", nullptr);
+    SdlDisplay display;
+    try {
+        display.Open();
+        FAIL() << "opened without a display";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
+    }
+    EXPECT_FALSE(display.IsOpen());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+// ---- Event pump ---------------------------------------------------------------------------
+
+class Recorder final : public WindowEvents {
+  public:
+    std::vector<std::string> log;
+    void Paint() override { log.push_back("Paint"); }
+    void Unload() override { log.push_back("Unload"); }
+    void KeyDown(int16_t k) override { log.push_back("KeyDown " + std::to_string(k)); }
+    void KeyPress(int16_t k) override { log.push_back("KeyPress " + std::to_string(k)); }
+    void MouseDown(int16_t b, int16_t s, float x, float y) override { Mouse("Down", b, s, x, y); }
+    void MouseMove(int16_t b, int16_t s, float x, float y) override { Mouse("Move", b, s, x, y); }
+    void MouseUp(int16_t b, int16_t s, float x, float y) override { Mouse("Up", b, s, x, y); }
+    void Click() override { log.push_back("Click"); }
+
+  private:
+    void Mouse(const char* what, int16_t b, int16_t s, float x, float y) {
+        log.push_back(std::string("Mouse") + what + " " + std::to_string(b) + " " +
+                      std::to_string(s) + " " + std::to_string(static_cast<int>(x)) + " " +
+                      std::to_string(static_cast<int>(y)));
+    }
+};
+
+void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+void PushButton(Uint32 type, Uint8 button, Sint32 x, Sint32 y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;  // window 0: SDL leaves the position as it is
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+void PushMotion(Uint32 state, Sint32 x, Sint32 y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.state = state;
+    e.motion.x = x;
+    e.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+void PushWindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+class EventPumpTest : public DummyDisplayTest {
+  protected:
+    void SetUp() override {
+        display_.Open();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what opening the window queued
+        pump_.Attach(recorder_, {&timer_});
+    }
+    ManualClock clock_;
+    SdlEventPump pump_{clock_, display_};
+    Recorder recorder_;
+    int ticks_ = 0;
+    Timer timer_{100, [this] { ++ticks_; }};
+};
+
+TEST_F(EventPumpTest, DeliversKeysClicksAndCloseInOrder) {
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, true);
+    PushKey(SDLK_q, SDL_SCANCODE_Q);
+    PushKey(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_RCTRL));
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 100, 50);
+    PushMotion(SDL_BUTTON_RMASK, 5000, -40);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, -3, 900);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 1);
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+
+    pump_.DoEvents();
+    pump_.DoEvents();
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_THAT(recorder_.log,
+                ElementsAre("KeyDown 27", "KeyPress 27", "KeyDown 32", "KeyPress 32", "KeyDown 81",
+                            "KeyPress 113", "KeyDown " + std::to_string(256 + SDL_SCANCODE_LEFT),
+                            "MouseDown 2 3 100 50", "MouseMove 2 3 639 0", "MouseUp 2 3 0 479",
+                            "Click", "Paint", "Unload"));
+}
+
+TEST_F(EventPumpTest, TellsTheDisplayOfARenderReset) {
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    ASSERT_EQ(SDL_PushEvent(&reset), 1);
+    pump_.DoEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+    EXPECT_EQ(display_.Flip(), FlipResult::SurfaceLost);
+}
+
+TEST_F(EventPumpTest, WaitingLeavesTheEventForThePumpAndTimersFireThere) {
+    timer_.SetEnabled(true, clock_.TickCount());
+    PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE);
+    pump_.WaitForEvents();
+    pump_.DoEvents();
+    EXPECT_THAT(recorder_.log, ElementsAre("KeyDown 32", "KeyPress 32"));
+    EXPECT_EQ(ticks_, 0);
+    clock_.Advance(100);
+    pump_.WaitForEvents();
+    pump_.DoEvents();
+    EXPECT_EQ(ticks_, 1);
+}
+
+// ---- System -------------------------------------------------------------------------------
+
+TEST(SystemTest, ProgramFolderHoldsTheRunningProgram) {
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_TRUE(std::filesystem::equivalent(ProgramFolder(), exe.parent_path()));
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() / exe.filename()));
+}
+
+TEST(SystemTest, HasDisplayOnlyWithAVisibleDriver) {
+    struct Case {
+        const char* driver;
+        const char* x11;
+        const char* wayland;
+        bool expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, false},
+        {nullptr, ":0", nullptr, true},
+        {nullptr, nullptr, "wayland-0", true},
+        {"x11", ":1", nullptr, true},
+        {"dummy", ":0", nullptr, false},
+        {"offscreen", nullptr, "wayland-0", false},
+        {nullptr, "", "", false},
+    };
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    for (const Case& c : cases) {
+        EnvGuard driver("SDL_VIDEODRIVER", c.driver);
+        EnvGuard x11("DISPLAY", c.x11);
+        EnvGuard wayland("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(HasDisplay(), c.expected)
+            << (c.driver ? c.driver : "-") << " " << (c.x11 ? c.x11 : "-") << " "
+            << (c.wayland ? c.wayland : "-");
+    }
+}
+
+TEST(SystemTest, ReportFatalWritesTitleAndMessageToStderr) {
+    EnvGuard noBox("SALVO_NO_MESSAGE_BOX", "1");
+    ::testing::internal::CaptureStderr();
+    ReportFatal("Salvo", "cannot read map1.txt, line 3");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Salvo: cannot read map1.txt, line 3\n");
+}
+
+}  // namespace
+}  // namespace salvo::platform
