@@ -22,6 +22,7 @@ void ScriptedEventPump::WaitForEvents() {
 }
 
 void ScriptedEventPump::DeliverPending(WindowEvents& sink) {
+    if (hook_) hook_();
     const int32_t pass = currentPass_();
     if (pass < 0) {
         if (titleDelivered_) return;

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "game_fixture.h"
+#include "gfx/load_surface.h"
+
+namespace salvo {
+namespace {
+
+using Type = platform::ScriptEvent::Type;
+
+class Form1Test : public test::GameFixture {};
+
+TEST_F(Form1Test, LoadSetsTheStartValues) {
+    form->Load();
+    EXPECT_EQ(form->worldWidth, 2600);
+    EXPECT_EQ(form->worldHeight, 2600);
+    EXPECT_EQ(form->module.MapGrid.Columns(), 20);
+    EXPECT_EQ(form->module.SelectedUnit, -1);
+    EXPECT_EQ(form->messageFrames, 25);
+    EXPECT_EQ(form->messageRect, (platform::Rect{0, 0, 0, 15}));
+    EXPECT_EQ(form->selection.size(), 1u);
+    EXPECT_EQ(form->miniMapLeft, 10);
+    EXPECT_EQ(form->miniMapTop, 390);
+    for (const world::BaseRecord& b : form->module.Bases) {
+        EXPECT_GT(b.X, 130);
+        EXPECT_EQ(b.Owner, world::kNeutral);
+    }
+    EXPECT_FALSE(display.IsOpen()) << "the screen is taken only at the first Paint";
+}
+
+TEST_F(Form1Test, TitleShowsUntilSpaceThenTheMatchIsReady) {
+    int titleFrames = 0;
+    bool creditDrawn = false;
+    display.SetFlipObserver([&](const platform::Surface& frame) {
+        ++titleFrames;
+        for (int y = 40; y < 56; ++y)
+            for (int x = 280; x < 370; ++x) creditDrawn |= frame.GetPixel(x, y) == 0xFFFFFF;
+    });
+    StartMatch();
+    EXPECT_EQ(titleFrames, 1);
+    EXPECT_TRUE(creditDrawn) << "\"DELTA ORION\" in white at (280, 40)";
+    EXPECT_TRUE(form->startRequested);
+    EXPECT_FALSE(form->quitRequested);
+    EXPECT_TRUE(form->TMR.Enabled());
+    EXPECT_TRUE(form->TimerGame.Enabled());
+    EXPECT_FALSE(display.CursorVisible());
+    EXPECT_EQ(form->pictures.surfLogo, nullptr) << "the title picture is released";
+    EXPECT_EQ(form->mouseX, 320);
+    EXPECT_EQ(form->mouseY, 240);
+    EXPECT_EQ(form->module.ScrollX, 0);
+}
+
+TEST_F(Form1Test, LaterPaintOnlyClearsTheStartRequest) {
+    StartMatch();
+    const platform::Surface* bar = form->pictures.surfBar.get();
+    const int flips = display.FlipCount();
+    form->startRequested = true;
+    form->Paint();
+    EXPECT_FALSE(form->startRequested);
+    EXPECT_EQ(form->pictures.surfBar.get(), bar) << "pictures are not loaded again";
+    EXPECT_EQ(display.FlipCount(), flips) << "no second title screen";
+}
+
+TEST_F(Form1Test, EscOnTheTitleQuitsAboutOneSecondLaterWithoutPlaying) {
+    StartMatch(platform::kKeyEscape);
+    const uint32_t escAt = clock.TickCount();
+    EXPECT_TRUE(form->quitRequested);
+    EXPECT_TRUE(form->TMR.Enabled()) << "the world is still set up";
+    while (!form->Unloaded()) {
+        pump.WaitForEvents();
+        pump.DoEvents();
+    }
+    EXPECT_EQ(form->PassNumber(), -1) << "no pass of play";
+    EXPECT_LE(clock.TickCount() - escAt, 1000u);
+    EXPECT_GE(clock.TickCount() - escAt, 990u);
+    EXPECT_FALSE(display.IsOpen()) << "the display is given back";
+    EXPECT_TRUE(display.CursorVisible());
+}
+
+TEST_F(Form1Test, EscDuringPlayEndsTheLoopAfterThatPass) {
+    At(3, Type::Key, platform::kKeyEscape);
+    StartMatch();
+    RunUntilLoopEnds();
+    EXPECT_EQ(form->PassNumber(), 3);
+    EXPECT_EQ(display.FlipCount(), 1 + 4) << "the title frame and passes 0 to 3";
+    EXPECT_FALSE(form->Unloaded());
+    while (!form->Unloaded()) {  // the stopped game unloads at the next clock tick
+        pump.WaitForEvents();
+        pump.DoEvents();
+    }
+    EXPECT_FALSE(display.IsOpen());
+}
+
+TEST_F(Form1Test, EachPassDrawsGroundBasesAndBarBeforeTheYieldAndTheCursorAfter) {
+    const platform::Surface* front = nullptr;
+    // An opaque pixel of the status bar where no text lies, and one inside the cursor.
+    const auto bar = gfx::LoadSurface(test::AssetDir() / "barra.bmp", 1, 1);
+    const auto cursor = gfx::LoadSurface(test::AssetDir() / "mouse.bmp", 1, 1);
+    int barX = 100;
+    while (barX < 200 && bar->GetPixel(barX, 112) == 0) ++barX;
+    ASSERT_LT(barX, 200) << "the test needs an opaque bar pixel";
+    uint32_t barAtYield = 0, cursorAtYield = 0, cursorAtFlip = 0;
+    pump.SetPumpHook([&] {
+        if (form->PassNumber() != 2) return;
+        const platform::Surface& back = display.BackBuffer();
+        barAtYield = back.GetPixel(barX, 365 + 112);
+        cursorAtYield = back.GetPixel(321, 243);
+    });
+    display.SetFlipObserver([&](const platform::Surface& frame) {
+        front = &frame;
+        if (form->PassNumber() == 2) {
+            cursorAtFlip = frame.GetPixel(321, 243);
+            form->running = false;
+        }
+    });
+    StartMatch();
+    RunUntilLoopEnds();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(barAtYield, bar->GetPixel(barX, 112));
+    ASSERT_NE(cursor->GetPixel(1, 3), 0u) << "the test needs an opaque cursor pixel";
+    EXPECT_EQ(cursorAtFlip, cursor->GetPixel(1, 3));
+    EXPECT_NE(cursorAtYield, cursorAtFlip) << "the cursor is drawn after the yield";
+}
+
+TEST_F(Form1Test, FailureBeforeTheFirstFlipEndsTheGame) {
+    pump.SetPumpHook([&] {
+        if (form->PassNumber() == 0) throw std::runtime_error("broken step");
+    });
+    StartMatch();
+    EXPECT_THROW(RunUntilLoopEnds(), std::runtime_error);
+    EXPECT_EQ(display.FlipCount(), 1) << "only the title frame was shown";
+}
+
+TEST_F(Form1Test, FromTheFirstFlipOnAFailingStepIsSkipped) {
+    pump.SetPumpHook([&] {
+        if (form->PassNumber() >= 1) throw std::runtime_error("broken step");
+    });
+    StopAfterPass(4);
+    StartMatch();
+    EXPECT_NO_THROW(RunUntilLoopEnds());
+    EXPECT_EQ(display.FlipCount(), 1 + 5) << "every pass still draws and flips";
+}
+
+TEST_F(Form1Test, LostScreenIsRestoredAfterTheFlip) {
+    StopAfterPass(2);
+    StartMatch();
+    display.LoseSurfaceOnNextFlip();
+    RunUntilLoopEnds();
+    EXPECT_EQ(display.RestoreCount(), 1);
+    EXPECT_EQ(form->PassNumber(), 2);
+}
+
+TEST_F(Form1Test, WindowClosedDuringTheYieldEndsTheLoop) {
+    At(5, Type::Unload);
+    StartMatch();
+    RunUntilLoopEnds();
+    EXPECT_TRUE(form->Unloaded());
+    EXPECT_EQ(form->PassNumber(), 5);
+    EXPECT_EQ(display.FlipCount(), 1 + 5) << "the interrupted pass does not flip";
+    EXPECT_FALSE(display.IsOpen());
+}
+
+class MatchClockTest : public test::GameFixture {
+  protected:
+    void SetUp() override { StartMatch(); }
+    void Tick(int seconds) {
+        for (int i = 0; i < seconds; ++i) form->TimerGame_Timer();
+    }
+    void Own(int player, int enemy) {
+        for (int i = 1; i <= 5; ++i)
+            form->module.Bases(i).Owner = i <= player           ? world::kPlayerOwned
+                                          : i <= player + enemy ? world::kEnemyOwned
+                                                                : world::kNeutral;
+    }
+};
+
+TEST_F(MatchClockTest, ScoresOwnedBasesEveryTenSeconds) {
+    const int points[6] = {0, 4, 12, 24, 40, 60};
+    for (int owned = 0; owned <= 5; ++owned) {
+        SCOPED_TRACE(owned);
+        form->module.PlayerScore = form->module.EnemyScore = 0;
+        Own(owned, 5 - owned);
+        Tick(9);
+        EXPECT_EQ(form->module.PlayerScore, 0);
+        Tick(1);
+        EXPECT_EQ(form->module.PlayerScore, points[owned]);
+        EXPECT_EQ(form->module.EnemyScore, points[5 - owned]);
+        EXPECT_EQ(form->playerBaseCount, owned);
+        EXPECT_EQ(form->module.PlayerLeads, owned >= 3);
+    }
+}
+
+TEST_F(MatchClockTest, MinuteTurnsAndScoresAtSixty) {
+    Own(1, 0);
+    Tick(59);
+    EXPECT_EQ(form->clockSeconds, 59);
+    EXPECT_EQ(form->module.PlayerScore, 5 * 4);
+    Tick(1);
+    EXPECT_EQ(form->clockMinutes, 1);
+    EXPECT_EQ(form->clockSeconds, 0);
+    EXPECT_EQ(form->module.PlayerScore, 6 * 4) << "the tick that turns 0:59 into 1:00 scores";
+    Tick(10);
+    EXPECT_EQ(form->module.PlayerScore, 7 * 4);
+}
+
+TEST_F(MatchClockTest, MatchEndsAtTenOhOneAndATieIsADefeat) {
+    form->running = true;
+    Tick(599);
+    EXPECT_EQ(form->clockMinutes, 9);
+    EXPECT_EQ(form->clockSeconds, 59);
+    Tick(1);
+    EXPECT_TRUE(form->running) << "10:00";
+    Tick(1);
+    EXPECT_FALSE(form->running) << "10:01";
+    const auto lose = gfx::LoadSurface(test::AssetDir() / "lose.bmp", 1, 1);
+    const platform::Surface& back = display.BackBuffer();
+    int same = 0;
+    for (int y = 0; y < 100; y += 7)
+        for (int x = 0; x < 200; x += 7)
+            same += lose->GetPixel(x, y) == 0 ||
+                    back.GetPixel(220 + x, 170 + y) == lose->GetPixel(x, y);
+    EXPECT_EQ(same, 15 * 29) << "the defeat picture is at (220, 170)";
+}
+
+}  // namespace
+}  // namespace salvo

@@ -1,0 +1,46 @@
+// Small fixtures shared by the game's tests.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/surface.h"
+
+namespace salvo::test {
+
+/// The program folder with the generated map, pictures and sounds.
+inline std::filesystem::path AssetDir() {
+    return SALVO_ASSET_DIR;
+}
+
+/// A fresh empty folder under the system's temporary folder, removed when the object dies.
+class TempDir {
+  public:
+    explicit TempDir(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() /
+                (name + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)))) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+/// A picture filled with one colour.
+inline std::unique_ptr<platform::Surface> Filled(int w, int h, uint32_t rgb) {
+    auto s = platform::Surface::Create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) s->SetPixel(x, y, rgb);
+    return s;
+}
+
+inline void WriteFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+}  // namespace salvo::test
