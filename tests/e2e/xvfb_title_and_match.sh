@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# End to end: the real salvo on a virtual X server. The title shows, space starts the match
+# (tiles and status bar on screen), Esc ends the program within two seconds with status 0.
+# Usage: xvfb_title_and_match.sh PROGRAM_FOLDER OUTPUT_FOLDER
+set -euo pipefail
+bin=$1
+out=$2
+mkdir -p "$out"
+convert=/usr/bin/convert
+
+# The screen is 1280 x 1024: the game's 640 x 480 is doubled to 1280 x 960, 32-row bars above
+# and below. A game pixel (x, y) covers the screen pixels from (2x, 2y + 32).
+screen_x() { echo $((2 * $1)); }
+screen_y() { echo $((2 * $1 + 32)); }
+
+n=90
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+export DISPLAY=:$n
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+game=""
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+shot() { xwd -root -silent | "$convert" xwd:- "$1"; }
+white_pixels() {  # FILE X Y W H (game pixels): count of pure white screen pixels there
+    "$convert" "$1" -crop "$((2 * $4))x$((2 * $5))+$(screen_x "$2")+$(screen_y "$3")" txt:- |
+        grep -c '#FFFFFF' || true
+}
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 "$bin/salvo" >"$out/salvo.log" 2>&1 &
+game=$!
+
+# The title: the credit text "DELTA ORION" in white at (280, 40).
+for _ in $(seq 100); do
+    shot "$out/title.png"
+    [ "$(white_pixels "$out/title.png" 280 40 100 16)" -gt 20 ] && break
+    kill -0 "$game" 2>/dev/null || fail "salvo ended on the title: $(cat "$out/salvo.log")"
+    sleep 0.1
+done
+[ "$(white_pixels "$out/title.png" 280 40 100 16)" -gt 20 ] || fail "no title screen"
+
+xdotool key space
+sleep 1.5
+shot "$out/match.png"
+# The status bar picture fills the bottom 115 rows: compare it with barra.bmp, doubled.
+"$convert" "$bin/barra.bmp" -scale 200% "$out/bar-expected.png"
+"$convert" "$out/match.png" -crop "1280x230+0+$(screen_y 365)" +repage "$out/bar-shown.png"
+differing=$(compare -metric AE -fuzz 2% "$out/bar-expected.png" "$out/bar-shown.png" null: 2>&1 || true)
+[ "${differing%% *}" -lt 15000 ] || fail "the status bar is not on screen ($differing pixels differ)"
+# The playfield shows the ground tiles, not the title picture.
+"$convert" "$out/title.png" -crop 1280x730+0+32 +repage "$out/title-field.png"
+"$convert" "$out/match.png" -crop 1280x730+0+32 +repage "$out/match-field.png"
+changed=$(compare -metric AE -fuzz 2% "$out/title-field.png" "$out/match-field.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 300000 ] || fail "the playfield did not change after space ($changed)"
+
+xdotool key Escape
+for _ in $(seq 20); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$game" 2>/dev/null && fail "salvo still runs two seconds after Esc"
+status=0
+wait "$game" || status=$?
+game=""
+[ "$status" -eq 0 ] || fail "salvo ended with status $status: $(cat "$out/salvo.log")"
+echo "title, match and exit as expected; screenshots in $out"

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "headless/runner.h"
+#include "headless/script.h"
+#include "test_support.h"
+
+namespace salvo::headless {
+namespace {
+
+using Type = platform::ScriptEvent::Type;
+
+TEST(ScriptTest, ReadsEveryEventKind) {
+    std::istringstream in(
+        "# a comment line\n"
+        "title key 32\n"
+        "\n"
+        "3 keydown 27   # trailing comment\n"
+        "3 keypress 27\n"
+        "4 move 639 10.5\n"
+        "5 down 2 1 320 200\n"
+        "6 up 1 0 100 120\n"
+        "6 click\n");
+    const std::vector<ScriptLine> s = ParseScript(in);
+    ASSERT_EQ(s.size(), 7u);
+    EXPECT_EQ(s[0].pass, kTitlePass);
+    EXPECT_EQ(s[0].event.type, Type::Key);
+    EXPECT_EQ(s[0].event.code, 32);
+    EXPECT_EQ(s[1].event.type, Type::KeyDown);
+    EXPECT_EQ(s[2].event.type, Type::KeyPress);
+    EXPECT_EQ(s[3].event.type, Type::Move);
+    EXPECT_EQ(s[3].event.x, 639);
+    EXPECT_EQ(s[3].event.y, 10.5);
+    EXPECT_EQ(s[4].pass, 5);
+    EXPECT_EQ(s[4].event.code, 2);
+    EXPECT_EQ(s[4].event.shift, 1);
+    EXPECT_EQ(s[4].event.x, 320);
+    EXPECT_EQ(s[5].event.type, Type::Up);
+    EXPECT_EQ(s[6].event.type, Type::Click);
+}
+
+TEST(ScriptTest, MalformedLinesNameTheLine) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"x key 32", "script line 1: bad pass"},
+        {"-1 key 32", "script line 1: negative pass"},
+        {"\n2", "script line 2: missing event"},
+        {"2 jump", "script line 1: unknown event \"jump\""},
+        {"2 key", "script line 1: \"key\" takes 1 arguments"},
+        {"2 down 1 0 5", "takes 4 arguments"},
+        {"2 move 1 2 3", "takes 2 arguments"},
+        {"2 key 40000", "code out of range"},
+        {"2 move a 2", "bad x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        try {
+            ParseScript(in);
+            ADD_FAILURE() << "accepted";
+        } catch (const ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(OptionsTest, ParsesTheInterfaceAndRejectsBadArguments) {
+    const Options o = ParseOptions(
+        {"--seed", "9", "--ms-per-pass", "20", "--passes", "5", "--png", "title:t.png", "--png",
+         "3:p.png", "--trace", "t.jsonl", "--trace-every", "2", "--state", "s.json"},
+        "/bin");
+    EXPECT_EQ(o.assets, "/bin");
+    EXPECT_EQ(o.seed, 9u);
+    EXPECT_EQ(o.msPerPass, 20u);
+    EXPECT_EQ(o.passes, 5);
+    ASSERT_EQ(o.pngs.size(), 2u);
+    EXPECT_EQ(o.pngs[0].pass, kTitlePass);
+    EXPECT_EQ(o.pngs[1].pass, 3);
+    EXPECT_EQ(o.traceEvery, 2);
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--passes"},
+                                               {"--passes", "-1"},
+                                               {"--ms-per-pass", "0"},
+                                               {"--png", "3"},
+                                               {"--png", "x:y.png"},
+                                               {"--bogus"}}) {
+        EXPECT_THROW(ParseOptions(bad, "/bin"), UsageError) << bad[0];
+    }
+}
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    int RunWith(std::vector<std::string> args) {
+        Options o = ParseOptions(args, test::AssetDir());
+        return headless::Run(o, err);
+    }
+    nlohmann::json ReadJson(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return nlohmann::json::parse(in);
+    }
+    test::TempDir dir{"salvo-headless"};
+    std::ostringstream err;
+};
+
+TEST_F(RunnerTest, WritesPicturesStateAndTrace) {
+    const auto p = [&](const char* f) { return (dir.path() / f).string(); };
+    test::WriteFile(dir.path() / "script.txt", "2 keydown 27\n");
+    ASSERT_EQ(
+        RunWith({"--passes", "10", "--script", p("script.txt"), "--png", "title:" + p("t.png"),
+                 "--png", "1:" + p("p1.png"), "--state", p("s.json"), "--trace", p("t.jsonl")}),
+        0)
+        << err.str();
+    for (const char* png : {"t.png", "p1.png"}) {
+        SDL_Surface* picture = IMG_Load(p(png).c_str());
+        ASSERT_NE(picture, nullptr) << png;
+        EXPECT_EQ(picture->w, 640);
+        EXPECT_EQ(picture->h, 480);
+        SDL_FreeSurface(picture);
+    }
+    const nlohmann::json state = ReadJson(p("s.json"));
+    EXPECT_EQ(state["pass"], 2) << "Esc at pass 2 ends the run";
+    EXPECT_EQ(state["running"], false);
+    EXPECT_EQ(state["clockMinutes"], 0);
+    EXPECT_EQ(state["SelectedUnit"], -1);
+    ASSERT_EQ(state["Bases"].size(), 5u);
+    EXPECT_EQ(state["Bases"][0]["Owner"], 0);
+    EXPECT_EQ(state["PlayerRobots"].size(), 6u);
+    EXPECT_EQ(state["EnemyRobots"].size(), 6u);
+
+    std::ifstream trace(p("t.jsonl"));
+    int lines = 0;
+    for (std::string line; std::getline(trace, line); ++lines)
+        EXPECT_EQ(nlohmann::json::parse(line)["pass"], lines);
+    EXPECT_EQ(lines, 3);
+}
+
+TEST_F(RunnerTest, RunsTheClockByTheMillisecondsPerPass) {
+    const std::string state = (dir.path() / "s.json").string();
+    ASSERT_EQ(RunWith({"--passes", "130", "--ms-per-pass", "50", "--state", state}), 0)
+        << err.str();
+    const nlohmann::json s = ReadJson(state);
+    EXPECT_EQ(s["pass"], 129);
+    EXPECT_GE(s["clockSeconds"], 6);  // 130 passes of 50 ms after the title
+    EXPECT_LE(s["clockSeconds"], 7);
+}
+
+TEST_F(RunnerTest, SameSeedSameWorld) {
+    const auto bases = [&](const char* seed) {
+        const std::string state = (dir.path() / (std::string(seed) + ".json")).string();
+        EXPECT_EQ(RunWith({"--passes", "1", "--seed", seed, "--state", state}), 0) << err.str();
+        return ReadJson(state)["Bases"];
+    };
+    EXPECT_EQ(bases("4"), bases("4"));
+    EXPECT_NE(bases("4"), bases("5"));
+}
+
+TEST_F(RunnerTest, BadScriptIsStatusTwo) {
+    test::WriteFile(dir.path() / "bad.txt", "1 key 32\n2 fly\n");
+    EXPECT_EQ(RunWith({"--script", (dir.path() / "bad.txt").string()}), 2);
+    EXPECT_NE(err.str().find("script line 2"), std::string::npos) << err.str();
+}
+
+TEST_F(RunnerTest, GameThatCannotStartIsStatusOneNamingTheFile) {
+    for (const auto& entry : std::filesystem::directory_iterator(test::AssetDir()))
+        if (entry.path().extension() == ".bmp" || entry.path().filename() == "map1.txt")
+            std::filesystem::copy(entry.path(), dir.path() / entry.path().filename());
+    std::filesystem::remove(dir.path() / "smblock.bmp");
+    Options o = ParseOptions({"--passes", "3"}, dir.path());
+    EXPECT_EQ(headless::Run(o, err), 1);
+    EXPECT_NE(err.str().find("smblock.bmp"), std::string::npos) << err.str();
+
+    test::WriteFile(dir.path() / "map1.txt", "20,20\r\n" + std::string(21, '0') + "\r\n");
+    std::ostringstream mapErr;
+    EXPECT_EQ(headless::Run(o, mapErr), 1);
+    EXPECT_NE(mapErr.str().find("map1.txt, line 2"), std::string::npos) << mapErr.str();
+}
+
+}  // namespace
+}  // namespace salvo::headless
