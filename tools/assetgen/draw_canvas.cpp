@@ -289,42 +289,36 @@ Field DistanceInside(const Field& mask) {
     return d;
 }
 
-namespace {
-struct Normal {
-    float x, y, z;
-};
-
-Normal SurfaceNormal(const Field& height, int x, int y, float scale, bool wrap) {
+Vec3 NormalAt(const Field& height, int x, int y, float scale, bool wrap) {
     auto h = [&](int px, int py) { return wrap ? height.Wrapped(px, py) : height.Clamped(px, py); };
     // Sobel gradient: smoother than a plain difference on small pictures.
     const float gx = (h(x + 1, y - 1) + 2 * h(x + 1, y) + h(x + 1, y + 1)) -
                      (h(x - 1, y - 1) + 2 * h(x - 1, y) + h(x - 1, y + 1));
     const float gy = (h(x - 1, y + 1) + 2 * h(x, y + 1) + h(x + 1, y + 1)) -
                      (h(x - 1, y - 1) + 2 * h(x, y - 1) + h(x + 1, y - 1));
-    Normal n{-gx * scale / 8, -gy * scale / 8, 1};
+    Vec3 n{-gx * scale / 8, -gy * scale / 8, 1};
     const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     return {n.x / len, n.y / len, n.z / len};
 }
 
-Normal LightDirection() {
+Vec3 TowardsLight() {
     const Light l;
     const float len = std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z);
     return {l.x / len, l.y / len, l.z / len};
 }
-}  // namespace
 
 float Lambert(const Field& height, int x, int y, float scale, bool wrap) {
-    const Normal n = SurfaceNormal(height, x, y, scale, wrap);
-    const Normal l = LightDirection();
+    const Vec3 n = NormalAt(height, x, y, scale, wrap);
+    const Vec3 l = TowardsLight();
     const float flat = l.z;  // a level surface's term: normalised to 1
     return std::max(0.0f, n.x * l.x + n.y * l.y + n.z * l.z) / flat;
 }
 
 float Specular(const Field& height, int x, int y, float scale, float shininess, bool wrap) {
-    const Normal n = SurfaceNormal(height, x, y, scale, wrap);
-    const Normal l = LightDirection();
+    const Vec3 n = NormalAt(height, x, y, scale, wrap);
+    const Vec3 l = TowardsLight();
     // Half vector between the light and a viewer straight above.
-    Normal hv{l.x, l.y, l.z + 1};
+    Vec3 hv{l.x, l.y, l.z + 1};
     const float len = std::sqrt(hv.x * hv.x + hv.y * hv.y + hv.z * hv.z);
     const float d = std::max(0.0f, (n.x * hv.x + n.y * hv.y + n.z * hv.z) / len);
     return std::pow(d, shininess);

@@ -129,6 +129,14 @@ struct Light {
     float x = -0.55f, y = -0.6f, z = 0.58f;
 };
 
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+};
+/// Unit normal of the height map at a pixel; `scale` exaggerates the relief.
+Vec3 NormalAt(const Field& height, int x, int y, float scale, bool wrap = false);
+/// Unit vector from the surface towards the light.
+Vec3 TowardsLight();
+
 /// Lambert term of the height map at a pixel (1 for a flat surface facing up, brighter on slopes
 /// that face the light). `scale` exaggerates the relief.
 float Lambert(const Field& height, int x, int y, float scale, bool wrap = false);

@@ -87,17 +87,17 @@ Relief MakeGround() {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
             const float hill = undulation.Fractal(fx, fy, N, 3, 5);
             const float fine = grain.Fractal(fx, fy, N, 26, 2);
-            float h = hill * 7 + fine * 1.2f;
+            float h = hill * 5 + fine * 1.2f;
             Color c = Mix(dirt, rust, Smoothstep(0.35f, 0.75f, tint.Fractal(fx, fy, N, 2, 4)));
             c = Mix(c, ash, 0.5f * Smoothstep(0.45f, 0.7f, tint.Fractal(fx + 40, fy, N, 4, 3)));
-            c = Mix(c, burnt, 0.75f * Smoothstep(0.52f, 0.72f, scorch.Fractal(fx, fy, N, 2, 5)));
+            c = Mix(c, burnt, 0.4f * Smoothstep(0.5f, 0.75f, scorch.Fractal(fx, fy, N, 3, 5)));
             // Dried-mud cracks in patches; the lattice is warped so the cracks wander.
             const float wx = fx + 7 * (crack.Fractal(fx, fy, N, 6, 2) - 0.5f);
             const float wy = fy + 7 * (crack.Fractal(fx + 50, fy, N, 6, 2) - 0.5f);
             const float patch = Smoothstep(0.56f, 0.7f, crack.Fractal(fx, fy + 30, N, 2, 3));
             const float inCrack = patch * Smoothstep(0.9f, 0.2f, CellBorder(wx, wy, 5, 104));
-            h -= inCrack * 1.8f;
-            c = Mix(c, burnt, inCrack * 0.7f);
+            h -= inCrack * 1.3f;
+            c = Mix(c, burnt, inCrack * 0.5f);
             c = c * speckle.Uniform(0.9f, 1.1f);
             r.albedo.At(x, y) = c;
             r.height.At(x, y) = h;
@@ -105,7 +105,7 @@ Relief MakeGround() {
     draw::Rng place(107);
     for (int i = 0; i < 85; ++i) {
         const float size = i < 10 ? place.Uniform(2.4f, 3.8f) : place.Uniform(0.9f, 2.1f);
-        const float grey = place.Uniform(0.7f, 1.15f);
+        const float grey = place.Uniform(0.65f, 1.05f);
         AddPebble(r, place.Uniform(0, N), place.Uniform(0, N), size, size * place.Uniform(0.6f, 1),
                   place.Uniform(0, std::numbers::pi_v<float>), size * 1.1f,
                   Rgb255(122 * grey, 112 * grey, 98 * grey));
