@@ -42,9 +42,9 @@ std::unique_ptr<PovrayJob> StartRender(const RobotSheet& sheet, const Path& dir)
     const std::string last = std::to_string(kFrames - 1);
     // Frame n of the animation is facing n / 2 in walking pose n % 2 (clock = n).
     return std::make_unique<PovrayJob>(
-        dir, std::vector<std::string>{"+Irobot.pov", "+Oframe.png", "+W" + size, "+H" + size,
-                                      "+FN", "+UA", "+A0.05", "+AM2", "+R3", "+KFI0",
-                                      "+KFF" + last, "+KI0", "+KF" + last, "-D", "+WT1"});
+        dir, std::vector<std::string>{"+Irobot.pov", "+Oframe.png", "+W" + size, "+H" + size, "+FN",
+                                      "+UA", "+A0.05", "+AM2", "+R3", "+KFI0", "+KFF" + last,
+                                      "+KI0", "+KF" + last, "-D", "+WT1"});
 }
 
 /// The render over black: colour times coverage, every covered pixel at least near-black.
