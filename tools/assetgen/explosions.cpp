@@ -19,17 +19,21 @@ constexpr int kCellHeight = 128;
 /// Pixels this close to a cell's edge stay transparent, so cells never run into each other.
 constexpr int kMargin = 2;
 
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double Clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
 double Smooth(double edge0, double edge1, double v) {
     const double t = Clamp01((v - edge0) / (edge1 - edge0));
     return t * t * (3.0 - 2.0 * t);
 }
-double Mix(double a, double b, double t) { return a + (b - a) * t; }
+double Mix(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 uint32_t Hash(int x, int y, int z, uint32_t seed) {
     uint32_t h = seed ^ 0x9E3779B9u;
-    for (const uint32_t v : {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                             static_cast<uint32_t>(z)}) {
+    for (const uint32_t v :
+         {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(z)}) {
         h ^= v + 0x7F4A7C15u + (h << 6) + (h >> 2);
         h *= 0x85EBCA6Bu;
         h ^= h >> 13;
@@ -48,7 +52,8 @@ double Noise(double x, double y, double z, uint32_t seed) {
     const double fx = Smooth(0, 1, x - xi), fy = Smooth(0, 1, y - yi), fz = Smooth(0, 1, z - zi);
     double layer[2];
     for (int dz = 0; dz < 2; ++dz) {
-        const double a = Mix(Lattice(xi, yi, zi + dz, seed), Lattice(xi + 1, yi, zi + dz, seed), fx);
+        const double a =
+            Mix(Lattice(xi, yi, zi + dz, seed), Lattice(xi + 1, yi, zi + dz, seed), fx);
         const double b =
             Mix(Lattice(xi, yi + 1, zi + dz, seed), Lattice(xi + 1, yi + 1, zi + dz, seed), fx);
         layer[dz] = Mix(a, b, fy);
@@ -91,27 +96,27 @@ Colour FireColour(double heat) {
 /// One ball of flame and smoke. Many of them, growing, rising and cooling at their own pace,
 /// make up a billowing fireball.
 struct Puff {
-    double x, y;        ///< centre at its start, cell pixels
-    double radius;      ///< full-grown radius, pixels
-    double start;       ///< when it appears, fraction of the explosion
-    double rise;        ///< climb over the explosion, pixels
-    double drift;       ///< sideways push over the explosion, pixels
-    double heat;        ///< initial heat, 1 burns white
+    double x, y;    ///< centre at its start, cell pixels
+    double radius;  ///< full-grown radius, pixels
+    double start;   ///< when it appears, fraction of the explosion
+    double rise;    ///< climb over the explosion, pixels
+    double drift;   ///< sideways push over the explosion, pixels
+    double heat;    ///< initial heat, 1 burns white
 };
 
 struct Style {
     int cells;
     uint32_t seed;
-    int puffs;            ///< puffs in the fireball
-    double spread;        ///< how far from the centre puffs start, pixels
-    double size;          ///< typical full-grown puff radius, pixels
-    double rise;          ///< typical climb of the smoke, pixels
-    double heat;          ///< how white the core burns
-    double cooling;       ///< how fast flame turns to smoke
-    double smokeDarkness; ///< 0: grey smoke, 1: black soot
-    int sparks;           ///< glowing sparks thrown out
-    int debris;           ///< dark fragments thrown out
-    bool shockwave;       ///< a flat ring racing out along the ground
+    int puffs;             ///< puffs in the fireball
+    double spread;         ///< how far from the centre puffs start, pixels
+    double size;           ///< typical full-grown puff radius, pixels
+    double rise;           ///< typical climb of the smoke, pixels
+    double heat;           ///< how white the core burns
+    double cooling;        ///< how fast flame turns to smoke
+    double smokeDarkness;  ///< 0: grey smoke, 1: black soot
+    int sparks;            ///< glowing sparks thrown out
+    int debris;            ///< dark fragments thrown out
+    bool shockwave;        ///< a flat ring racing out along the ground
 };
 
 constexpr double kCentreX = kCellWidth / 2.0;
@@ -142,8 +147,7 @@ struct Sample {
 
 /// The puffs at a pixel, `t` in (0, 1] through the explosion, later puffs drawn over earlier
 /// ones. Each puff is shaded as a ball lit from the top left.
-Sample Cloud(const Style& style, const std::vector<Puff>& puffs, double px, double py,
-             double t) {
+Sample Cloud(const Style& style, const std::vector<Puff>& puffs, double px, double py, double t) {
     Sample out;
     for (size_t i = 0; i < puffs.size(); ++i) {
         const Puff& puff = puffs[i];
@@ -168,9 +172,8 @@ Sample Cloud(const Style& style, const std::vector<Puff>& puffs, double px, doub
         const double cover = Smooth(edge, edge - 0.12, d);
         const double nz = std::sqrt(std::max(0.0, 1.0 - std::min(1.0, d2)));
         const double light = Clamp01(0.35 + 0.65 * (-0.5 * dx - 0.55 * dy + 0.67 * nz));
-        const double heat =
-            puff.heat * (1.0 - std::pow(age, 0.6) * style.cooling) + (1.0 - d) * 0.35 +
-            (churn - 0.5) * 0.6;
+        const double heat = puff.heat * (1.0 - std::pow(age, 0.6) * style.cooling) +
+                            (1.0 - d) * 0.35 + (churn - 0.5) * 0.6;
         const double smoke = Smooth(0.38, 0.05, heat);
         const double grey = Mix(105, 48, style.smokeDarkness) * (0.7 + 0.5 * churn);
         const Colour soot{grey * 1.04 * light, grey * 0.98 * light, grey * 0.92 * light};
@@ -228,7 +231,8 @@ void Particles(Image& cell, const Style& style, double t) {
             const Colour chunk{58, 50, 44};
             for (int k = 0; k < 4; ++k)
                 if (clear(static_cast<int>(p[0]) + k % 2, static_cast<int>(p[1]) + k / 2))
-                    Plot(cell, static_cast<int>(p[0]) + k % 2, static_cast<int>(p[1]) + k / 2, chunk);
+                    Plot(cell, static_cast<int>(p[0]) + k % 2, static_cast<int>(p[1]) + k / 2,
+                         chunk);
         }
     }
 }
