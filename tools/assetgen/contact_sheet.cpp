@@ -23,11 +23,10 @@ namespace {
 
 // Every picture the game loads, in its loading order.
 constexpr std::array<const char*, 31> kPictures{
-    "robot1",  "robot",   "robot0",   "robot3",     "tile1",      "tile2",   "Base0",
-    "Base1",   "Base2",   "barra",    "myfont",     "Vline",      "mouse",   "SmallMap",
-    "smscreen", "smsspos", "smsepos", "smblock",    "smnode1",    "smnode2", "explosion1",
-    "explosion2", "live", "live1",    "bullets",    "bulletr",    "Sbullet", "Rbullet",
-    "win",     "lose",    "Slogo"};
+    "robot1",  "robot",   "robot0",  "robot3",  "tile1",      "tile2",      "Base0",    "Base1",
+    "Base2",   "barra",   "myfont",  "Vline",   "mouse",      "SmallMap",   "smscreen", "smsspos",
+    "smsepos", "smblock", "smnode1", "smnode2", "explosion1", "explosion2", "live",     "live1",
+    "bullets", "bulletr", "Sbullet", "Rbullet", "win",        "lose",       "Slogo"};
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr Rgb kBackground{30, 30, 36};
@@ -43,7 +42,9 @@ struct Label {
     std::string text;
 };
 
-bool IsKey(const Rgb& c) { return c == kTransparent; }
+bool IsKey(const Rgb& c) {
+    return c == kTransparent;
+}
 
 /// `src` at (x, y), `zoom` times, with a checkerboard wherever it is transparent black.
 void PasteOverChecker(Image& dst, const Image& src, int x, int y, int zoom = 1) {
@@ -95,8 +96,7 @@ struct Placed {
 /// Robots of all four sheets on the ground tile at the game's scale, each with the shots of
 /// a salvo where they are first drawn (one pass after firing), two explosions, and a selection
 /// box with a health bar around the first robot of each row.
-Image TestFrame(const std::vector<Picture>& pictures, std::vector<Label>& labels, int ox,
-                int oy) {
+Image TestFrame(const std::vector<Picture>& pictures, std::vector<Label>& labels, int ox, int oy) {
     Image frame(640, 480, Rgb{60, 50, 40});
     const Picture& tile = Find(pictures, "tile1.bmp");
     if (tile.present)
@@ -164,8 +164,8 @@ struct Item {
 };
 
 SDL_Surface* ToSurface(const Image& image) {
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, image.Width(), image.Height(), 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, image.Width(), image.Height(), 32,
+                                                    SDL_PIXELFORMAT_RGB888);
     if (!s) throw std::runtime_error(std::string("SDL_CreateRGBSurface: ") + SDL_GetError());
     SDL_LockSurface(s);
     for (int y = 0; y < image.Height(); ++y) {
@@ -202,8 +202,9 @@ void WriteContactSheet(const Path& assetDir, const Path& pngFile) {
     std::vector<Picture> pictures;
     for (const char* stem : kPictures) pictures.push_back(Load(assetDir, stem));
     std::vector<Label> labels;
-    labels.push_back({16, 10, "Salvo pictures in " + assetDir.string() +
-                                  " at 1x; checkerboard = transparent black"});
+    labels.push_back(
+        {16, 10,
+         "Salvo pictures in " + assetDir.string() + " at 1x; checkerboard = transparent black"});
 
     // Left: the four robot sheets side by side, rows labelled with their facing.
     constexpr int kSheetsTop = 60;
@@ -223,8 +224,8 @@ void WriteContactSheet(const Path& assetDir, const Path& pngFile) {
     std::vector<Label> frameLabels;
     std::vector<Item> items;
     const Image frame = TestFrame(pictures, frameLabels, 0, 0);
-    items.push_back({"test frame (not a file): robots on tile1.bmp, shots one pass after firing",
-                     &frame, 1});
+    items.push_back(
+        {"test frame (not a file): robots on tile1.bmp, shots one pass after firing", &frame, 1});
     std::vector<std::string> order{"Slogo.bmp", "win.bmp", "lose.bmp", "explosion2.bmp",
                                    "explosion1.bmp"};
     for (size_t i = 4; i < pictures.size(); ++i)
@@ -279,7 +280,8 @@ void WriteContactSheet(const Path& assetDir, const Path& pngFile) {
     }
     const int saved = IMG_SavePNG(surface, pngFile.string().c_str());
     SDL_FreeSurface(surface);
-    if (saved != 0) throw std::runtime_error("cannot write " + pngFile.string() + ": " + IMG_GetError());
+    if (saved != 0)
+        throw std::runtime_error("cannot write " + pngFile.string() + ": " + IMG_GetError());
 }
 
 }  // namespace assetgen
