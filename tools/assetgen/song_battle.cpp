@@ -341,8 +341,8 @@ struct Part {
 constexpr Part Line(const char* line, int transpose = 0) {
     return {Style::kLine, line, transpose};
 }
-constexpr Part kRest{}, kSustain{Style::kSustain}, kGallopPart{Style::kGallop},
-    kArpeggio{Style::kArpeggio}, kStabsPart{Style::kStabs}, kHitPart{Style::kHit};
+constexpr Part kSustain{Style::kSustain}, kGallopPart{Style::kGallop}, kArpeggio{Style::kArpeggio},
+    kStabsPart{Style::kStabs}, kHitPart{Style::kHit};
 
 struct Section {
     const char* name;
