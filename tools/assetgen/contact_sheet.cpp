@@ -206,18 +206,23 @@ void WriteContactSheet(const Path& assetDir, const Path& pngFile) {
         {16, 10,
          "Salvo pictures in " + assetDir.string() + " at 1x; checkerboard = transparent black"});
 
-    // Left: the four robot sheets side by side, rows labelled with their facing.
-    constexpr int kSheetsTop = 60;
-    int x = 86;
-    for (int facing = 0; facing < kFacings; ++facing)
-        labels.push_back({16, kSheetsTop + facing * 82 + 30,
-                          std::to_string(facing) + "  " + std::to_string(facing * 15) + "°"});
+    // Left: the four robot sheets side by side, each row numbered with its facing.
+    constexpr int kSheetsTop = 60, kRowNumbers = 22;
+    int x = 16;
     std::vector<Item> sheets;
-    for (int i = 0; i < 4; ++i) {
-        const Picture& p = pictures.at(static_cast<size_t>(i));
+    for (size_t i = 0; i < 4; ++i) {
+        const Picture& p = pictures.at(i);
+        const int frame = kRobotSheets.at(i).frame;
+        for (int facing = 0; facing < kFacings; ++facing)
+            labels.push_back(
+                {x, kSheetsTop + facing * frame + frame / 2 - 8, std::to_string(facing)});
+        x += kRowNumbers;
         sheets.push_back({p.present ? p.name : p.name + " (missing)", &p.image, 1, x, kSheetsTop});
         x += std::max(p.image.Width(), 120) + kGap;
     }
+    labels.push_back({16, kSheetsTop - 2 * kLabelHeight,
+                      "facing r = turned r x 15 degrees clockwise from up; columns: walking "
+                      "frames 1 and 2"});
 
     // Right: the test frame and the other pictures, flowing in rows.
     const int left = x + kGap, width = 2108;
@@ -240,7 +245,9 @@ void WriteContactSheet(const Path& assetDir, const Path& pngFile) {
     }
     int cx = left, cy = 40, rowHeight = 0;
     for (Item& item : items) {
-        const int w = std::max(item.image->Width() * item.zoom, 90);
+        // Room for the label too (about 7 pixels a character).
+        const int w =
+            std::max(item.image->Width() * item.zoom, static_cast<int>(item.label.size()) * 7);
         const int h = item.image->Height() * item.zoom + kLabelHeight;
         if (cx > left && cx + w > left + width) {
             cx = left;
