@@ -113,9 +113,12 @@ Relief MakeGround() {
     return r;
 }
 
-/// Lights the relief: diffuse light from the top left, cast shadows and a faint sheen on steep lit
-/// faces. With `ground` given, hollows between things raised above that ground are darkened
-/// (ambient occlusion); bare ground is shaded exactly as in the plain tile, so edges still join.
+constexpr float kGroundSheen = 0.08f;
+
+/// Lights the relief: diffuse light from the top left, cast shadows and a sheen on steep lit faces
+/// (`sheen` for things raised above the ground). With `ground` given, hollows between things raised
+/// above that ground are darkened (ambient occlusion); bare ground is shaded exactly as in the
+/// plain tile, so edges still join.
 Canvas Shade(const Relief& r, const Field* ground, float sheen) {
     Field raised(N, N);
     if (ground)
@@ -131,7 +134,10 @@ Canvas Shade(const Relief& r, const Field* ground, float sheen) {
             const float hollow = std::max(0.0f, around.At(x, y) - raised.At(x, y));
             const float occlusion = std::clamp(1 - 0.06f * hollow, 0.45f, 1.0f);
             const float light = (0.42f + 0.58f * lambert * (0.35f + 0.65f * shadow)) * occlusion;
-            const float spec = sheen * shadow * draw::Specular(r.height, x, y, 1.0f, 18, true);
+            // Bare ground keeps its own dull sheen so it matches the plain tile exactly.
+            const float gloss =
+                kGroundSheen + (sheen - kGroundSheen) * Clamp01(raised.At(x, y) / 2);
+            const float spec = gloss * shadow * draw::Specular(r.height, x, y, 1.0f, 18, true);
             out.At(x, y) = r.albedo.At(x, y) * light + Color{spec, spec, spec * 0.95f};
         }
     return out;
@@ -225,7 +231,7 @@ PadColours ColoursOf(int owner) {
 }  // namespace
 
 Image GroundTile() {
-    return Shade(MakeGround(), nullptr, 0.08f).ToImage();
+    return Shade(MakeGround(), nullptr, kGroundSheen).ToImage();
 }
 
 Image ObstacleTile() {
@@ -234,7 +240,7 @@ Image ObstacleTile() {
     Field rock(N, N);
     // A tumbled heap of boulders with a broken slab of concrete thrown on top.
     AddSlab(r, rock, {{50, 36}, {88, 44}, {84, 72}, {62, 70}, {46, 62}}, 29, 0.10f, 0.08f, 201);
-    AddSlab(r, rock, {{14, 90}, {34, 100}, {28, 114}, {10, 106}}, 13, 0.0f, -0.1f, 202);
+    AddSlab(r, rock, {{18, 88}, {37, 98}, {32, 110}, {14, 104}}, 13, 0.0f, -0.1f, 202);
     AddRebar(r, {86, 46}, {100, 40}, 30);
     AddRebar(r, {84, 58}, {98, 60}, 29);
     AddRebar(r, {50, 38}, {44, 28}, 27);
@@ -244,8 +250,8 @@ Image ObstacleTile() {
     const Stone stones[] = {
         {34, 36, 20, 17, 24, 1.0f},  {80, 26, 17, 14, 21, 0.92f}, {98, 64, 14, 16, 20, 1.05f},
         {30, 76, 17, 14, 22, 0.95f}, {70, 92, 19, 15, 21, 0.9f},  {58, 56, 16, 14, 25, 1.08f},
-        {99, 98, 11, 10, 14, 1.0f},  {15, 55, 7, 10, 12, 0.96f},  {48, 106, 8, 6, 9, 1.02f},
-        {104, 30, 7, 9, 11, 1.0f},   {56, 16, 9, 6, 10, 0.94f},
+        {99, 98, 11, 10, 14, 1.0f},  {20, 56, 7, 10, 12, 0.96f},  {48, 106, 8, 6, 9, 1.02f},
+        {104, 30, 7, 9, 11, 1.0f},   {56, 20, 9, 6, 10, 0.94f},
     };
     uint32_t seed = 210;
     for (const Stone& s : stones)
@@ -257,8 +263,8 @@ Image ObstacleTile() {
         const float size = place.Uniform(1.2f, 3.4f);
         const float angle = place.Uniform(0, 2 * std::numbers::pi_v<float>);
         const float dist = place.Uniform(34, 52);
-        const float x = std::clamp(62 + std::cos(angle) * dist, 12.0f, 110.0f);
-        const float y = std::clamp(62 + std::sin(angle) * dist, 12.0f, 110.0f);
+        const float x = std::clamp(62 + std::cos(angle) * dist, 16.0f, 110.0f);
+        const float y = std::clamp(62 + std::sin(angle) * dist, 16.0f, 110.0f);
         const float grey = place.Uniform(0.8f, 1.3f);
         AddPebble(r, x, y, size, size * 0.8f, angle, size * 1.1f,
                   Rgb255(118 * grey, 112 * grey, 102 * grey));
