@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,18 @@ TEST(AssetTable, TransparentWhereTheGameShowsThroughAndSolidElsewhere) {
                 if ((image.At(x, y) == kTransparent) != r.transparent) ++wrong;
         EXPECT_EQ(wrong, 0);
     }
+}
+
+TEST(AssetTable, TitleKeepsTheCreditAreaDark) {
+    // The game writes its credit line in white at (280, 40) over the title picture.
+    const Image title = Load("Slogo.bmp");
+    int bright = 0;
+    for (int y = 35; y <= 60; ++y)
+        for (int x = 270; x <= 400; ++x) {
+            const assetgen::Rgb p = title.At(x, y);
+            bright += std::max({p.r, p.g, p.b}) > 80;
+        }
+    EXPECT_EQ(bright, 0);
 }
 
 /// Mean colour difference between column `a` of one picture and column `b` of another.

@@ -77,7 +77,7 @@ void BevelText(Canvas& canvas, const Field& coverage, int x, int y, const BevelS
             const Vec3 n = NormalAt(height, px, py, s.relief);
             const float diffuse =
                 std::max(0.0f, n.x * light.x + n.y * light.y + n.z * light.z) / light.z;
-            const float spec = Specular(height, px, py, s.relief, 30);
+            const float highlight = Specular(height, px, py, s.relief, 30);
             const float t = Clamp01((py - top) / span);
             Color c;
             if (s.chrome) {
@@ -87,7 +87,7 @@ void BevelText(Canvas& canvas, const Field& coverage, int x, int y, const BevelS
             } else {
                 c = Mix(s.top, s.bottom, t) * (0.3f + 0.7f * diffuse);
             }
-            c = c + Color{1, 1, 1} * (s.shine * spec);
+            c = c + Color{1, 1, 1} * (s.shine * highlight);
             canvas.Blend(ox + px, oy + py, c, a);
         }
 }

@@ -137,8 +137,8 @@ Canvas Shade(const Relief& r, const Field* ground, float sheen) {
             // Bare ground keeps its own dull sheen so it matches the plain tile exactly.
             const float gloss =
                 kGroundSheen + (sheen - kGroundSheen) * Clamp01(raised.At(x, y) / 2);
-            const float spec = gloss * shadow * draw::Specular(r.height, x, y, 1.0f, 18, true);
-            out.At(x, y) = r.albedo.At(x, y) * light + Color{spec, spec, spec * 0.95f};
+            const float highlight = gloss * shadow * draw::Specular(r.height, x, y, 1.0f, 18, true);
+            out.At(x, y) = r.albedo.At(x, y) * light + Color{highlight, highlight, highlight * 0.95f};
         }
     return out;
 }

@@ -41,10 +41,10 @@ Image EndPanel(bool victory) {
             const int edge = std::min({x, y, W - 1 - x, H - 1 - y});
             if (edge < kFrame) {
                 const float lambert = draw::Lambert(height, x, y, 1.0f);
-                const float spec = 0.4f * draw::Specular(height, x, y, 1.0f, 20);
+                const float highlight = 0.4f * draw::Specular(height, x, y, 1.0f, 20);
                 const Color metal =
                     Rgb255(96, 102, 112) * (0.9f + 0.15f * brushed.At(x * 0.05f, y, 64));
-                c.At(x, y) = metal * (0.35f + 0.65f * lambert) + Color{spec, spec, spec};
+                c.At(x, y) = metal * (0.35f + 0.65f * lambert) + Color{highlight, highlight, highlight};
             } else {
                 // Screen with a glow behind the lettering and faint scan lines.
                 const float t = static_cast<float>(y) / H;

@@ -133,9 +133,9 @@ Canvas Shade(const Console& c) {
         for (int x = 0; x < kWidth; ++x) {
             const float lambert = draw::Lambert(c.height, x, y, 1.0f);
             const float shadow = draw::CastShadow(c.height, x, y, 1.2f, 8, 1.0f);
-            const float spec = 0.35f * shadow * draw::Specular(c.height, x, y, 1.0f, 24);
+            const float highlight = 0.35f * shadow * draw::Specular(c.height, x, y, 1.0f, 24);
             const float light = 0.4f + 0.6f * lambert * (0.45f + 0.55f * shadow);
-            out.At(x, y) = c.albedo.At(x, y) * light + Color{spec, spec, spec};
+            out.At(x, y) = c.albedo.At(x, y) * light + Color{highlight, highlight, highlight};
         }
     return out;
 }
