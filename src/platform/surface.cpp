@@ -111,15 +111,10 @@ void Surface::SetPixel(int x, int y, uint32_t rgb) {
 
 void Surface::DrawText(const TextFont& font, int x, int y, std::string_view text) {
     if (text.empty()) return;
-    const std::string s(text);
-    const SDL_Color c{static_cast<Uint8>(foreColor_ >> 16), static_cast<Uint8>(foreColor_ >> 8),
-                      static_cast<Uint8>(foreColor_), 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font.Raw(), s.c_str(), c);
+    SDL_Surface* rendered = font.Rendered(std::string(text), foreColor_);
     if (!rendered) return;  // nothing to draw; text drawing reports no failure
-    SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_BLEND);
     SDL_Rect to{x, y, rendered->w, rendered->h};
     SDL_BlitSurface(rendered, nullptr, surface_, &to);
-    SDL_FreeSurface(rendered);
 }
 
 void Surface::SavePng(const std::filesystem::path& file) const {

@@ -26,7 +26,28 @@ std::unique_ptr<TextFont> TextFont::Open(const std::filesystem::path& file, int 
 }
 
 TextFont::~TextFont() {
+    ClearCache();
     TTF_CloseFont(font_);
+}
+
+void TextFont::ClearCache() const {
+    for (auto& entry : cache_) SDL_FreeSurface(entry.second);
+    cache_.clear();
+}
+
+SDL_Surface* TextFont::Rendered(const std::string& text, uint32_t rgb) const {
+    // Enough for every text of a few seconds; beyond that start afresh.
+    constexpr size_t kMaxCached = 64;
+    const auto key = std::make_pair(text, rgb);
+    if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
+    if (cache_.size() >= kMaxCached) ClearCache();
+    const SDL_Color c{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                      static_cast<Uint8>(rgb), 255};
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font_, text.c_str(), c);
+    if (!rendered) return nullptr;
+    SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_BLEND);
+    cache_.emplace(key, rendered);
+    return rendered;
 }
 
 }  // namespace salvo::platform

@@ -1,10 +1,15 @@
 // The font of the status texts and the title credit.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace salvo::platform {
 
@@ -20,9 +25,16 @@ class TextFont {
 
     TTF_Font* Raw() const { return font_; }
 
+    /// `text` rendered in `rgb` on a transparent background, or null when there is nothing to
+    /// draw. The font keeps what it rendered: the status texts change about once a second,
+    /// and drawing them again every pass then costs no new picture.
+    SDL_Surface* Rendered(const std::string& text, uint32_t rgb) const;
+
   private:
     explicit TextFont(TTF_Font* owned) : font_(owned) {}
+    void ClearCache() const;
     TTF_Font* font_;
+    mutable std::map<std::pair<std::string, uint32_t>, SDL_Surface*> cache_;
 };
 
 }  // namespace salvo::platform
