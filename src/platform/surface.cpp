@@ -53,7 +53,11 @@ std::unique_ptr<Surface> Surface::Create(int width, int height) {
 }
 
 std::unique_ptr<Surface> Surface::LoadBmp(const std::filesystem::path& file) {
-    SDL_Surface* loaded = SDL_LoadBMP(file.string().c_str());
+    SDL_RWops* in = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!in)
+        throw std::runtime_error("cannot open the picture " + file.string() + ": " +
+                                 SDL_GetError());
+    SDL_Surface* loaded = SDL_LoadBMP_RW(in, 1);
     if (!loaded)
         throw std::runtime_error("cannot read the picture " + file.string() + ": " +
                                  SDL_GetError());
