@@ -138,7 +138,8 @@ Canvas Shade(const Relief& r, const Field* ground, float sheen) {
             const float gloss =
                 kGroundSheen + (sheen - kGroundSheen) * Clamp01(raised.At(x, y) / 2);
             const float highlight = gloss * shadow * draw::Specular(r.height, x, y, 1.0f, 18, true);
-            out.At(x, y) = r.albedo.At(x, y) * light + Color{highlight, highlight, highlight * 0.95f};
+            out.At(x, y) =
+                r.albedo.At(x, y) * light + Color{highlight, highlight, highlight * 0.95f};
         }
     return out;
 }
@@ -238,7 +239,9 @@ Image ObstacleTile() {
     Relief r = MakeGround();
     const Field ground = r.height;
     Field rock(N, N);
-    // A tumbled heap of boulders with a broken slab of concrete thrown on top.
+    // A tumbled heap of boulders with a broken slab of concrete thrown on top. Everything stays
+    // some ten pixels inside the tile: shadows and darkened hollows reach that far, and the
+    // border must stay plain ground to join the open tiles.
     AddSlab(r, rock, {{50, 36}, {88, 44}, {84, 72}, {62, 70}, {46, 62}}, 29, 0.10f, 0.08f, 201);
     AddSlab(r, rock, {{18, 88}, {37, 98}, {32, 110}, {14, 104}}, 13, 0.0f, -0.1f, 202);
     AddRebar(r, {86, 46}, {100, 40}, 30);

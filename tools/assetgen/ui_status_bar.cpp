@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "draw_canvas.h"
 #include "draw_lettering.h"
@@ -48,9 +49,11 @@ constexpr Box kMessageWindow{222, Row(397), 479, Row(419)};
 constexpr Box kMessageBezel{212, Row(389), 489, Row(427)};
 constexpr Box kMinimapBezel{4, Row(384), 95, Row(474)};
 constexpr Box kMinimapWell{9, Row(389), 90, Row(469)};
-constexpr Box kPlayerScreen{kPlayerNumbersX - 5, Row(429), kPlayerNumbersX + 55, Row(478)};
-constexpr Box kEnemyScreen{kEnemyNumbersX - 5, Row(429), kEnemyNumbersX + 55, Row(478)};
-constexpr Box kClockScreen{kClockX - 8, Row(446), kClockX + 50, Row(468)};
+constexpr Box kPlayerScreen{kPlayerNumbersX - 5, Row(kScoreY - 3), kPlayerNumbersX + 55,
+                            Row(kLossesY + 16)};
+constexpr Box kEnemyScreen{kEnemyNumbersX - 5, Row(kScoreY - 3), kEnemyNumbersX + 55,
+                           Row(kLossesY + 16)};
+constexpr Box kClockScreen{kClockX - 8, Row(kClockY - 4), kClockX + 50, Row(kClockY + 18)};
 constexpr Box kLeftGrille{104, Row(432), 152, Row(474)};
 constexpr Box kRightGrille{392, Row(432), 500, Row(474)};
 
@@ -200,8 +203,10 @@ void Heading(Canvas& canvas, const font::TrueType& face, const std::string& text
 
 Image StatusBar() {
     Canvas canvas = Shade(BuildConsole());
-    Screen(canvas, kPlayerScreen, {Row(447), Row(461)});
-    Screen(canvas, kEnemyScreen, {Row(447), Row(461)});
+    // Rules between the rows of numbers.
+    const std::vector<int> rules{Row(kKillsY - 1), Row(kLossesY - 1)};
+    Screen(canvas, kPlayerScreen, rules);
+    Screen(canvas, kEnemyScreen, rules);
     Screen(canvas, kClockScreen, {});
     // The minimap covers its well; one dark pixel of the well rims it.
     canvas.FillRect(kMinimapWell.x0, kMinimapWell.y0, kMinimapWell.x1, kMinimapWell.y1,
