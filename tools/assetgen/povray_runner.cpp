@@ -54,16 +54,19 @@ PovrayJob::PovrayJob(const std::filesystem::path& workDir, const std::vector<std
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        throw std::runtime_error("cannot prepare the povray process");
     const std::string logPath = log_.string();
     const std::string dir = workDir.string();
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     // POV-Ray may only read and write below its working folder (and /tmp).
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    const int rc = posix_spawnp(&pid_, "povray", &actions, nullptr, argv.data(), environ);
+    const bool prepared =
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644) == 0 &&
+        posix_spawn_file_actions_adddup2(&actions, 1, 2) == 0 &&
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str()) == 0;
+    const int rc =
+        prepared ? posix_spawnp(&pid_, "povray", &actions, nullptr, argv.data(), environ) : ENOMEM;
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         pid_ = -1;
