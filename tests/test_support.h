@@ -1,6 +1,9 @@
 // Small fixtures shared by the game's tests.
 #pragma once
 
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,7 +23,7 @@ class TempDir {
   public:
     explicit TempDir(const std::string& name)
         : path_(std::filesystem::temp_directory_path() /
-                (name + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)))) {
+                (name + "-" + std::to_string(getpid()) + "-" + std::to_string(NextNumber()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -28,6 +31,10 @@ class TempDir {
     const std::filesystem::path& path() const { return path_; }
 
   private:
+    static int NextNumber() {
+        static std::atomic<int> count{0};
+        return ++count;
+    }
     std::filesystem::path path_;
 };
 
