@@ -210,7 +210,7 @@ TEST_F(MapGrid, EveryOpenCellReachesEveryOther) {
     while (!stack.empty()) {
         const auto [c, r] = stack.back();
         stack.pop_back();
-        for (const auto [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        for (const auto& [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
             const int nc = c + dc, nr = r + dr;
             if (nc < 0 || nr < 0 || nc >= 20 || nr >= 20 || !Open(nc, nr)) continue;
             if (seen[static_cast<size_t>(nr * 20 + nc)]) continue;
