@@ -76,40 +76,101 @@ float CellBorder(float x, float y, int cells, uint32_t seed) {
     return (f2 - f1) / 2;
 }
 
+/// Box blur repeated three times with wrap-around, so it sees the picture as it repeats.
+Field WrappedBlur(const Field& f, int radius) {
+    Field a = f;
+    for (int pass = 0; pass < 3; ++pass) {
+        Field rows(N, N);
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) {
+                float sum = 0;
+                for (int d = -radius; d <= radius; ++d) sum += a.Wrapped(x + d, y);
+                rows.At(x, y) = sum / static_cast<float>(2 * radius + 1);
+            }
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) {
+                float sum = 0;
+                for (int d = -radius; d <= radius; ++d) sum += rows.Wrapped(x, y + d);
+                a.At(x, y) = sum / static_cast<float>(2 * radius + 1);
+            }
+    }
+    return a;
+}
+
+/// Takes out everything coarser than about `radius` pixels: the tile repeats 20 times across
+/// the field, and any patch that size would show its period as a grid.
+void FlattenCoarse(Field& f, int radius, bool multiply) {
+    const Field coarse = WrappedBlur(f, radius);
+    float mean = 0;
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) mean += coarse.At(x, y);
+    mean /= static_cast<float>(N * N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            float& v = f.At(x, y);
+            v = multiply ? v * std::clamp(mean / coarse.At(x, y), 0.6f, 1.6f)
+                         : v - coarse.At(x, y) + mean;
+        }
+}
+
+/// Places `count` x `count` things, one in each cell of a grid over the tile at a random spot in
+/// its cell: spread evenly, without the clumps and bare patches of purely random placement.
+template <typename Place>
+void Scatter(draw::Rng& rng, int count, Place place) {
+    const float cell = static_cast<float>(N) / static_cast<float>(count);
+    for (int j = 0; j < count; ++j)
+        for (int i = 0; i < count; ++i)
+            place((i + rng.Uniform(0.1f, 0.9f)) * cell, (j + rng.Uniform(0.1f, 0.9f)) * cell);
+}
+
 Relief MakeGround() {
     Relief r;
-    const draw::TileNoise undulation(101), tint(102), scorch(103), crack(104), grain(105);
-    const Color dirt = Rgb255(80, 67, 52), rust = Rgb255(94, 70, 50), ash = Rgb255(60, 58, 56),
+    const draw::TileNoise ripple(101), tint(102), scorch(103), crack(104), grain(105);
+    const Color dirt = Rgb255(78, 66, 52), rust = Rgb255(92, 69, 50), ash = Rgb255(62, 59, 56),
                 burnt = Rgb255(36, 33, 31);
     draw::Rng speckle(106);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            const float hill = undulation.Fractal(fx, fy, N, 3, 5);
-            const float fine = grain.Fractal(fx, fy, N, 26, 2);
-            float h = hill * 5 + fine * 1.2f;
-            Color c = Mix(dirt, rust, Smoothstep(0.35f, 0.75f, tint.Fractal(fx, fy, N, 2, 4)));
-            c = Mix(c, ash, 0.5f * Smoothstep(0.45f, 0.7f, tint.Fractal(fx + 40, fy, N, 4, 3)));
-            c = Mix(c, burnt, 0.4f * Smoothstep(0.5f, 0.75f, scorch.Fractal(fx, fy, N, 3, 5)));
-            // Dried-mud cracks in patches; the lattice is warped so the cracks wander.
-            const float wx = fx + 7 * (crack.Fractal(fx, fy, N, 6, 2) - 0.5f);
-            const float wy = fy + 7 * (crack.Fractal(fx + 50, fy, N, 6, 2) - 0.5f);
-            const float patch = Smoothstep(0.56f, 0.7f, crack.Fractal(fx, fy + 30, N, 2, 3));
-            const float inCrack = patch * Smoothstep(0.9f, 0.2f, CellBorder(wx, wy, 5, 104));
+            // Only small-scale relief and colour: ripples and flecks a dozen pixels across.
+            float h =
+                1.6f * ripple.Fractal(fx, fy, N, 10, 2) + 1.2f * grain.Fractal(fx, fy, N, 26, 2);
+            Color c = Mix(dirt, rust, Smoothstep(0.3f, 0.75f, tint.Fractal(fx, fy, N, 10, 3)));
+            c = Mix(c, ash, 0.5f * Smoothstep(0.4f, 0.75f, tint.Fractal(fx + 40, fy, N, 13, 2)));
+            c = Mix(c, burnt, 0.35f * Smoothstep(0.45f, 0.8f, scorch.Fractal(fx, fy, N, 8, 3)));
+            // Dried-mud cracks: the lattice is warped so the cracks wander, and their depth comes
+            // and goes along them in many small patches, so no crack outline stands out.
+            const float wx = fx + 7 * (crack.Fractal(fx, fy, N, 8, 2) - 0.5f);
+            const float wy = fy + 7 * (crack.Fractal(fx + 50, fy, N, 8, 2) - 0.5f);
+            const float patch =
+                0.25f + 0.75f * Smoothstep(0.35f, 0.65f, crack.Fractal(fx, fy + 30, N, 6, 2));
+            const float inCrack = patch * Smoothstep(0.9f, 0.2f, CellBorder(wx, wy, 6, 104));
             h -= inCrack * 1.3f;
             c = Mix(c, burnt, inCrack * 0.5f);
             c = c * speckle.Uniform(0.9f, 1.1f);
             r.albedo.At(x, y) = c;
             r.height.At(x, y) = h;
         }
+    // Keep each colour channel's fine detail but give every patch of the tile the same mean.
+    for (auto channel : {&Color::r, &Color::g, &Color::b}) {
+        Field f(N, N);
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) f.At(x, y) = r.albedo.At(x, y).*channel;
+        FlattenCoarse(f, 12, true);
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) r.albedo.At(x, y).*channel = f.At(x, y);
+    }
+    FlattenCoarse(r.height, 12, false);
     draw::Rng place(107);
-    for (int i = 0; i < 85; ++i) {
-        const float size = i < 10 ? place.Uniform(2.4f, 3.8f) : place.Uniform(0.9f, 2.1f);
+    auto pebble = [&](float x, float y, float lo, float hi) {
+        const float size = place.Uniform(lo, hi);
         const float grey = place.Uniform(0.65f, 1.05f);
-        AddPebble(r, place.Uniform(0, N), place.Uniform(0, N), size, size * place.Uniform(0.6f, 1),
+        AddPebble(r, x, y, size, size * place.Uniform(0.6f, 1),
                   place.Uniform(0, std::numbers::pi_v<float>), size * 1.1f,
                   Rgb255(122 * grey, 112 * grey, 98 * grey));
-    }
+    };
+    Scatter(place, 4, [&](float x, float y) { pebble(x, y, 2.0f, 3.2f); });
+    Scatter(place, 9, [&](float x, float y) { pebble(x, y, 0.9f, 2.0f); });
     return r;
 }
 
