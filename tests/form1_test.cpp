@@ -226,3 +226,43 @@ TEST_F(MatchClockTest, MatchEndsAtTenOhOneAndATieIsADefeat) {
 
 }  // namespace
 }  // namespace salvo
+
+namespace salvo {
+namespace {
+
+struct CursorCase {
+    int16_t x, y;
+    int width, height;  ///< of the part drawn
+};
+
+class CursorTest : public test::GameFixture, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(CursorTest, IsTrimmedAtTheRightAndBottomEdges) {
+    const CursorCase c = GetParam();
+    const auto cursor = gfx::LoadSurface(test::AssetDir() / "mouse.bmp", 1, 1);
+    int drawn = 0, expected = 0;
+    display.SetFlipObserver([&](const platform::Surface& frame) {
+        if (form->PassNumber() < 0) return;
+        for (int y = 0; y < 29; ++y)
+            for (int x = 0; x < 23; ++x) {
+                const uint32_t pixel = cursor->GetPixel(x, y);
+                if (pixel == 0 || x >= c.width || y >= c.height) continue;
+                ++expected;
+                drawn += frame.GetPixel(c.x + x, c.y + y) == pixel;
+            }
+        form->running = false;
+    });
+    StartMatch();
+    form->mouseX = c.x;
+    form->mouseY = c.y;
+    RunUntilLoopEnds();
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(drawn, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, CursorTest,
+                         ::testing::Values(CursorCase{630, 470, 10, 10}, CursorCase{639, 479, 1, 1},
+                                           CursorCase{600, 200, 23, 29}));
+
+}  // namespace
+}  // namespace salvo
