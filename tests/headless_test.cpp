@@ -161,6 +161,14 @@ TEST_F(RunnerTest, SameSeedSameWorld) {
     EXPECT_NE(bases("4"), bases("5"));
 }
 
+TEST_F(RunnerTest, ScriptThatStaysOnTheTitleEndsTheRunThere) {
+    test::WriteFile(dir.path() / "stay.txt", "title move 10 10\n");
+    const std::string state = (dir.path() / "s.json").string();
+    ASSERT_EQ(RunWith({"--script", (dir.path() / "stay.txt").string(), "--state", state}), 0)
+        << err.str();
+    EXPECT_EQ(ReadJson(state)["pass"], -1);
+}
+
 TEST_F(RunnerTest, BadScriptIsStatusTwo) {
     test::WriteFile(dir.path() / "bad.txt", "1 key 32\n2 fly\n");
     EXPECT_EQ(RunWith({"--script", (dir.path() / "bad.txt").string()}), 2);

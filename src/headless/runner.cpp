@@ -117,20 +117,22 @@ int Run(const Options& options, std::ostream& err) {
         }
     }
     std::string outputError;  // failures of our own files are reported, never trapped away
-    bool titleSaved = false;
+    bool titleShown = false;
     display.SetFlipObserver([&](const platform::Surface& frame) {
         const int32_t pass = form.PassNumber();
         const bool onTitle = pass < 0;
         try {
             for (const Options::Png& png : options.pngs) {
-                if (onTitle ? (png.pass == kTitlePass && !titleSaved) : png.pass == pass)
+                if (onTitle ? (png.pass == kTitlePass && !titleShown) : png.pass == pass)
                     frame.SavePng(png.file);
             }
         } catch (const std::exception& e) {
             outputError = e.what();
         }
         if (onTitle) {
-            titleSaved = true;
+            // The title waits for a key: a script that does not give one ends the run there.
+            if (titleShown) pump.UnloadAtNextPump();
+            titleShown = true;
             return;
         }
         if (trace.is_open() && pass % options.traceEvery == 0)

@@ -23,6 +23,11 @@ void ScriptedEventPump::WaitForEvents() {
 
 void ScriptedEventPump::DeliverPending(WindowEvents& sink) {
     if (hook_) hook_();
+    if (unloadPending_) {
+        unloadPending_ = false;
+        sink.Unload();
+        return;
+    }
     const int32_t pass = currentPass_();
     if (pass < 0) {
         if (titleDelivered_) return;

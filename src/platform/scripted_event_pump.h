@@ -31,6 +31,8 @@ class ScriptedEventPump final : public EventPump {
     /// Delivered in the event pump of pass `pass` (0 is the first pass of the match).
     void AddEvent(int32_t pass, const ScriptEvent& event);
     bool HasTitleEvents() const { return !titleEvents_.empty(); }
+    /// The next event pump tells the window it is closed, as a session ending would.
+    void UnloadAtNextPump() { unloadPending_ = true; }
     /// Runs at the start of every event pump, before the scripted notifications: lets a test
     /// look at the game at that moment, or fail there.
     void SetPumpHook(std::function<void()> hook) { hook_ = std::move(hook); }
@@ -51,6 +53,7 @@ class ScriptedEventPump final : public EventPump {
     ManualClock& manualClock_;
     std::function<int32_t()> currentPass_;
     std::function<void()> hook_;
+    bool unloadPending_ = false;
     std::vector<ScriptEvent> titleEvents_;
     bool titleDelivered_ = false;
     std::vector<Timed> events_;  ///< sorted by pass, stable
