@@ -119,7 +119,7 @@ int Run(const Options& options, std::ostream& err) {
     std::string outputError;  // failures of our own files are reported, never trapped away
     bool titleShown = false;
     display.SetFlipObserver([&](const platform::Surface& frame) {
-        const int32_t pass = form.PassNumber();
+        const int64_t pass = form.PassNumber();
         const bool onTitle = pass < 0;
         try {
             for (const Options::Png& png : options.pngs) {

@@ -4,9 +4,9 @@
 
 namespace salvo::platform {
 
-void ScriptedEventPump::AddEvent(int32_t pass, const ScriptEvent& event) {
+void ScriptedEventPump::AddEvent(int64_t pass, const ScriptEvent& event) {
     const auto at = std::upper_bound(events_.begin() + static_cast<ptrdiff_t>(next_), events_.end(),
-                                     pass, [](int32_t p, const Timed& t) { return p < t.pass; });
+                                     pass, [](int64_t p, const Timed& t) { return p < t.pass; });
     events_.insert(at, Timed{pass, event});
 }
 
@@ -28,7 +28,7 @@ void ScriptedEventPump::DeliverPending(WindowEvents& sink) {
         sink.Unload();
         return;
     }
-    const int32_t pass = currentPass_();
+    const int64_t pass = currentPass_();
     if (pass < 0) {
         if (titleDelivered_) return;
         titleDelivered_ = true;

@@ -23,13 +23,13 @@ class ScriptedEventPump final : public EventPump {
   public:
     /// The pass the game is in comes from `currentPass`: -1 on the title screen and before the
     /// first pass of the match, then 0, 1, ...
-    ScriptedEventPump(ManualClock& clock, std::function<int32_t()> currentPass)
+    ScriptedEventPump(ManualClock& clock, std::function<int64_t()> currentPass)
         : EventPump(clock), manualClock_(clock), currentPass_(std::move(currentPass)) {}
 
     /// Delivered all together in the first event pump of the title screen.
     void AddTitleEvent(const ScriptEvent& event) { titleEvents_.push_back(event); }
     /// Delivered in the event pump of pass `pass` (0 is the first pass of the match).
-    void AddEvent(int32_t pass, const ScriptEvent& event);
+    void AddEvent(int64_t pass, const ScriptEvent& event);
     bool HasTitleEvents() const { return !titleEvents_.empty(); }
     /// The next event pump tells the window it is closed, as a session ending would.
     void UnloadAtNextPump() { unloadPending_ = true; }
@@ -45,13 +45,13 @@ class ScriptedEventPump final : public EventPump {
 
   private:
     struct Timed {
-        int32_t pass;
+        int64_t pass;
         ScriptEvent event;
     };
     static void Deliver(WindowEvents& sink, const ScriptEvent& event);
 
     ManualClock& manualClock_;
-    std::function<int32_t()> currentPass_;
+    std::function<int64_t()> currentPass_;
     std::function<void()> hook_;
     bool unloadPending_ = false;
     std::vector<ScriptEvent> titleEvents_;

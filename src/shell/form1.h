@@ -50,7 +50,7 @@ class Form1 final : public platform::WindowEvents {
     /// The frame loop has been entered and has returned.
     bool LoopFinished() const { return loopFinished_; }
     /// Index of the pass being run or last run; -1 before the first pass of the match.
-    int32_t PassNumber() const { return passNumber_; }
+    int64_t PassNumber() const { return passNumber_; }
 
     Module1 module;  ///< the shared state of the game
     Pictures pictures;
@@ -121,7 +121,7 @@ class Form1 final : public platform::WindowEvents {
     bool unloaded_ = false;
     bool loopFinished_ = false;
     bool trapArmed_ = false;  ///< from the first flip of the match on, failures skip a step
-    int32_t passNumber_ = -1;
+    int64_t passNumber_ = -1;
 };
 
 }  // namespace salvo
