@@ -7,6 +7,7 @@ bin=$1
 out=$2
 mkdir -p "$out"
 convert=/usr/bin/convert
+compare=/usr/bin/compare
 
 # The screen is 1280 x 1024: the game's 640 x 480 is doubled to 1280 x 960, 32-row bars above
 # and below. A game pixel (x, y) covers the screen pixels from (2x, 2y + 32).
@@ -54,12 +55,12 @@ window="rectangle 444,64 957,107"
 "$convert" "$bin/barra.bmp" -scale 200% -fill black -draw "$window" "$out/bar-expected.png"
 "$convert" "$out/match.png" -crop "1280x230+0+$(screen_y 365)" +repage \
     -fill black -draw "$window" "$out/bar-shown.png"
-differing=$(compare -metric AE -fuzz 2% "$out/bar-expected.png" "$out/bar-shown.png" null: 2>&1 || true)
+differing=$("$compare" -metric AE -fuzz 2% "$out/bar-expected.png" "$out/bar-shown.png" null: 2>&1 || true)
 [ "${differing%% *}" -lt 15000 ] || fail "the status bar is not on screen ($differing pixels differ)"
 # The playfield shows the ground tiles, not the title picture.
 "$convert" "$out/title.png" -crop 1280x730+0+32 +repage "$out/title-field.png"
 "$convert" "$out/match.png" -crop 1280x730+0+32 +repage "$out/match-field.png"
-changed=$(compare -metric AE -fuzz 2% "$out/title-field.png" "$out/match-field.png" null: 2>&1 || true)
+changed=$("$compare" -metric AE -fuzz 2% "$out/title-field.png" "$out/match-field.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 300000 ] || fail "the playfield did not change after space ($changed)"
 
 xdotool key Escape
