@@ -47,7 +47,7 @@ class EnvGuard {
 
 // ---- Pacing -------------------------------------------------------------------------------
 
-TEST(FramePacerTest, KeepsASteadyScheduleAndRestartsWhenFarBehind) {
+TEST(FramePacerTest, KeepsASteadyScheduleAndRestartsWhenLate) {
     FramePacer pacer(600, 60);  // a counter of 600 ticks per second: one frame is 10 ticks
     struct Step {
         uint64_t now;
@@ -58,9 +58,9 @@ TEST(FramePacerTest, KeepsASteadyScheduleAndRestartsWhenFarBehind) {
         {1000, 1000, "the first frame goes at once"},
         {1003, 1010, "early: waits a whole period after the previous deadline"},
         {1012, 1020, "early again"},
-        {1035, 1035, "late by less than a frame: goes at once"},
-        {1036, 1040, "the schedule kept its phase: the next deadline did not move"},
-        {1075, 1075, "more than a frame late: the schedule restarts from now"},
+        {1035, 1035, "late: goes at once"},
+        {1036, 1045, "never sooner than a period after the late frame"},
+        {1075, 1075, "late again: the schedule restarts from now"},
         {1076, 1085, "one period after the restart"},
     };
     for (const Step& s : steps) EXPECT_EQ(pacer.Schedule(s.now), s.expected) << s.why;

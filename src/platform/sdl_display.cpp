@@ -54,7 +54,6 @@ uint64_t FramePacer::Schedule(uint64_t now) {
         }
         const uint64_t deadline = anchor_ + frame_ * ticksPerSecond_ / framesPerSecond_;
         if (now <= deadline) return deadline;
-        if (now - deadline <= Period()) return now;  // a little late: the next one catches up
     }
     started_ = true;
     anchor_ = now;

@@ -21,9 +21,9 @@ class FramePacer {
 
     /// A frame is ready at `now`: the counter value to wait for before it is shown (never less
     /// than `now`). The first frame goes at once. Each later one is due one period after the
-    /// previous deadline, not after the previous return, so rounding and late frames do not
-    /// make the rate drift; a frame more than a period late restarts the schedule from `now`
-    /// rather than rushing the following frames through to catch up.
+    /// previous deadline, not after the previous return, so rounding does not make the rate
+    /// drift. A late frame goes at once and restarts the schedule from `now`: no frame is ever
+    /// shown sooner than one period after the one before, as on a 60 Hz display.
     uint64_t Schedule(uint64_t now);
 
     /// Forgets the schedule: the next frame goes at once.
