@@ -9,7 +9,6 @@ namespace salvo {
 namespace {
 constexpr uint32_t kTmrIntervalMs = 5;
 constexpr uint32_t kTimerGameIntervalMs = 1000;
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int32_t kMessagePasses = 25;
 constexpr int32_t kMessageHeight = 15;
 constexpr int kCreditX = 280;
@@ -83,7 +82,7 @@ void Form1::ShowTitleScreen() {
     while (!startRequested) {
         platform::Surface& back = BackBuffer();
         back.BltFast(0, 0, *pictures.surfLogo, srcRect);
-        back.SetForeColor(kWhite);
+        back.SetForeColor(kTextColour);
         back.DrawText(*font_, kCreditX, kCreditY, kCreditText);
         if (platform_.display.Flip() == platform::FlipResult::SurfaceLost)
             platform_.display.Restore();

@@ -19,6 +19,9 @@
 
 namespace salvo {
 
+/// The colour of every text the window draws on the back buffer: the credit and the status.
+inline constexpr uint32_t kTextColour = 0xFFFFFF;
+
 class Form1 final : public platform::WindowEvents {
   public:
     /// `folder` is the program folder holding map1.txt and the pictures.

@@ -9,7 +9,6 @@
 namespace salvo {
 
 namespace {
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kBarTop = 365;
 constexpr int kBarHeight = 115;
 constexpr int kCursorWidth = 23;
@@ -86,7 +85,7 @@ void Form1::DrawStatusBar() {
 
 void Form1::DrawStatusTexts() {
     platform::Surface& back = BackBuffer();
-    back.SetForeColor(kWhite);
+    back.SetForeColor(kTextColour);
     back.DrawText(*font_, 220, 432, std::to_string(module.PlayerScore));
     back.DrawText(*font_, 572, 432, std::to_string(module.EnemyScore));
     back.DrawText(*font_, 326, 450, TwoDigits(clockMinutes) + ":" + TwoDigits(clockSeconds));
