@@ -57,4 +57,11 @@ inline int16_t CheckedInt16(int64_t v) {
     return static_cast<int16_t>(v);
 }
 
+/// Stores an integer result into an unsigned byte.
+inline uint8_t CheckedUInt8(int64_t v) {
+    if (v < 0 || v > 255)
+        throw OverflowError("overflow storing " + std::to_string(v) + " in a byte");
+    return static_cast<uint8_t>(v);
+}
+
 }  // namespace salvo

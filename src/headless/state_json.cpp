@@ -6,10 +6,23 @@ namespace salvo::headless {
 
 namespace {
 
-nlohmann::json DescribeRobots(const units::RobotArray& robots) {
+/// The object's fields of one robot; null before the robots exist.
+template <class Unit>
+void DescribeUnit(nlohmann::json& robot, const std::unique_ptr<Unit>& unit) {
+    if (!unit) return;
+    const units::RobotBody& b = unit->Body();
+    robot["posX"] = b.posX;
+    robot["posY"] = b.posY;
+    robot["moving"] = b.moving;
+    robot["facing"] = unit->GetTurn();
+}
+
+template <class Units>
+nlohmann::json DescribeRobots(const units::RobotArray& robots, const Units& objects) {
     nlohmann::json list = nlohmann::json::array();
-    for (const units::RobotRecord& r : robots) {
-        list.push_back({
+    for (int i = 0; i <= 5; ++i) {
+        const units::RobotRecord& r = robots(i);
+        nlohmann::json robot = {
             {"X", r.X},
             {"Y", r.Y},
             {"Alive", r.Alive},
@@ -19,13 +32,14 @@ nlohmann::json DescribeRobots(const units::RobotArray& robots) {
             {"OrderY", r.OrderY},
             {"SavedOrderX", r.SavedOrderX},
             {"SavedOrderY", r.SavedOrderY},
-            // The robot objects (position, motion, facing) join when the units exist.
             {"posX", nullptr},
             {"posY", nullptr},
             {"moving", nullptr},
             {"facing", nullptr},
             {"salvoes", r.Bullets.size()},
-        });
+        };
+        DescribeUnit(robot, objects(i));
+        list.push_back(std::move(robot));
     }
     return list;
 }
@@ -64,8 +78,8 @@ nlohmann::json DescribeState(const Form1& form) {
         {"messageVisible", form.messageVisible},
         {"EnemyTargetBase", m.EnemyTargetBase},
         {"Bases", bases},
-        {"PlayerRobots", DescribeRobots(m.PlayerRobots)},
-        {"EnemyRobots", DescribeRobots(m.EnemyRobots)},
+        {"PlayerRobots", DescribeRobots(m.PlayerRobots, m.PlayerUnits)},
+        {"EnemyRobots", DescribeRobots(m.EnemyRobots, m.EnemyUnits)},
     };
 }
 

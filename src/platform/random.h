@@ -9,8 +9,9 @@ namespace salvo::platform {
 class Random {
   public:
     explicit Random(uint32_t seed) : engine_(seed) {}
+    virtual ~Random() = default;
     /// A uniform value in [0, 1) with the 24-bit precision of a 32-bit float.
-    float Rnd() { return static_cast<float>(engine_() >> 8) * (1.0f / 16777216.0f); }
+    virtual float Rnd() { return static_cast<float>(engine_() >> 8) * (1.0f / 16777216.0f); }
 
   private:
     std::mt19937 engine_;

@@ -20,6 +20,8 @@ Form1::Form1(PlatformSet platform, std::filesystem::path folder)
     : TMR(kTmrIntervalMs, [this] { TMR_Timer(); }),
       TimerGame(kTimerGameIntervalMs, [this] { TimerGame_Timer(); }),
       platform_(platform),
+      unitServices_{module, platform.clock, platform.random,
+                    [this](int16_t slot) { PlaySound(slot); }},
       folder_(std::move(folder)) {
     platform_.pump.Attach(*this, {&TMR, &TimerGame});
 }
@@ -75,6 +77,7 @@ void Form1::Paint() {
     TimerGame.SetEnabled(true, now);
     scrollingX = scrollingY = false;
     module.ScrollY = module.ScrollX = 0;
+    CreateRobots();
 }
 
 void Form1::ShowTitleScreen() {

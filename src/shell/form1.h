@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "shell/module1.h"
 #include "shell/pictures.h"
 #include "shell/platform_set.h"
+#include "units/unit_services.h"
 
 namespace salvo {
 
@@ -48,6 +50,8 @@ class Form1 final : public platform::WindowEvents {
     void TMR_Timer();
     /// TimerGame: the match clock, scoring every ten seconds and the end of the match.
     void TimerGame_Timer();
+    /// Plays sound slot 0..7; the robots and the frame loop call it.
+    void PlaySound(int16_t slot);
 
     bool Unloaded() const { return unloaded_; }
     /// The frame loop has been entered and has returned.
@@ -104,7 +108,20 @@ class Form1 final : public platform::WindowEvents {
 
   private:
     void ShowTitleScreen();
+    /// Creates both sides' robots at their start points; every Kind is set before any Init.
+    void CreateRobots();
     void RunPass();
+    void PlayerTurn(int16_t i);
+    void EnemyTurn(int16_t i);
+    void FlyAllShots();
+    /// The wreck's explosion; when it ends on the first sheet it runs once more on the second.
+    template <class Unit>
+    void BurnWreck(Unit& unit, const units::RobotRecord& r, const uint8_t& sheetSelector,
+                   int16_t i);
+    /// Health-bar frame and fill, the destruction test and the minimap dot of a live robot.
+    void LiveOverlays(int16_t i, bool playerSide, int32_t bx, int32_t frameTop);
+    void DrawSelectionBox(int16_t i);
+    void DrawUnitBox(uint8_t kind, int32_t px, int32_t py);
     /// Runs one step of the pass; once the trap is armed a failing step is skipped.
     template <class Step>
     void Guarded(Step&& step);
@@ -118,6 +135,7 @@ class Form1 final : public platform::WindowEvents {
     platform::Surface& BackBuffer() { return platform_.display.BackBuffer(); }
 
     PlatformSet platform_;
+    units::UnitServices unitServices_;
     std::filesystem::path folder_;
     std::unique_ptr<platform::TextFont> font_;
     bool displayOpen_ = false;
@@ -126,5 +144,18 @@ class Form1 final : public platform::WindowEvents {
     bool trapArmed_ = false;  ///< from the first flip of the match on, failures skip a step
     int64_t passNumber_ = -1;
 };
+
+template <class Step>
+inline void Form1::Guarded(Step&& step) {
+    if (!trapArmed_) {
+        step();  // before the first flip a failure ends the program
+        return;
+    }
+    try {
+        step();
+    } catch (const std::exception&) {
+        // From the first flip on a failing step is skipped and the pass goes on.
+    }
+}
 
 }  // namespace salvo

@@ -1,5 +1,4 @@
 // The frame loop: one pass per frame, from the ground up to the cursor, then the flip.
-#include <exception>
 #include <string>
 
 #include "common/numeric.h"
@@ -22,19 +21,6 @@ std::string TwoDigits(float value) {
 }
 }  // namespace
 
-template <class Step>
-void Form1::Guarded(Step&& step) {
-    if (!trapArmed_) {
-        step();  // before the first flip a failure ends the program
-        return;
-    }
-    try {
-        step();
-    } catch (const std::exception&) {
-        // From the first flip on a failing step is skipped and the pass goes on.
-    }
-}
-
 void Form1::TMR_Timer() {
     if (!initialized) return;
     TMR.SetEnabled(false, 0);  // the loop replaces further ticks
@@ -56,7 +42,10 @@ void Form1::RunPass() {
     });
     Guarded([&] { DrawBases(); });
     Guarded([&] { DrawStatusBar(); });
+    for (int16_t i = 0; i <= 5; ++i) PlayerTurn(i);
+    for (int16_t i = 0; i <= 5; ++i) EnemyTurn(i);
     Guarded([&] { DrawStatusTexts(); });
+    FlyAllShots();
     Guarded([&] { platform_.pump.DoEvents(); });
     if (unloaded_) return;
     Guarded([&] { DrawCursor(); });

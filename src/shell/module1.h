@@ -3,7 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/rect.h"
+#include "units/base_ranking.h"
+#include "units/cls_en_robots.h"
+#include "units/cls_robot.h"
 #include "units/robot_record.h"
 #include "world/bases.h"
 #include "world/map_grid.h"
@@ -15,6 +20,8 @@ struct Module1 {
     world::BaseArray Bases;  ///< Bases(1..5)
     units::RobotArray PlayerRobots;
     units::RobotArray EnemyRobots;
+    BoundedArray<std::unique_ptr<units::clsRobot>, 0, 5> PlayerUnits;
+    BoundedArray<std::unique_ptr<units::ClsEnRobots>, 0, 5> EnemyUnits;
 
     int16_t ScrollX = 0;  ///< camera: world point at the screen's top-left corner
     int16_t ScrollY = 0;
@@ -34,7 +41,16 @@ struct Module1 {
 
     uint8_t PlayerExplosionSheet = 0;  ///< which explosion picture player wrecks use
     uint8_t EnemyExplosionSheet = 0;
-    int16_t EnemyTargetBase = 0;  ///< player base the attacking enemy heads for; 0 none yet
+    int16_t EnemyTargetBase = 0;          ///< player base the attacking enemy heads for; 0 none yet
+    units::BaseRankingArray BaseRanking;  ///< bases by distance from the enemy that ranked last
+
+    int16_t TurnDir = 0;  ///< the facing left by the last Getdir of any robot
+    float SideStepX = 0;  ///< side-step point of all player robots; -1, -1 when none
+    float SideStepY = 0;
+    float EnemySideStepX = 0;  ///< the same for all enemy robots
+    float EnemySideStepY = 0;
+
+    platform::Rect BulletRect;  ///< source rectangle of the shot sprite of the flight pass
 };
 
 }  // namespace salvo

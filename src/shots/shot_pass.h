@@ -1,0 +1,42 @@
+// One flight pass over a robot's salvo list: move, range, hits, drawing, growth and reset.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/rect.h"
+#include "platform/surface.h"
+#include "units/robot_record.h"
+
+namespace salvo {
+struct Module1;
+}
+
+namespace salvo::shots {
+
+/// How far a shot flies from its firer before it dies, pixels.
+inline constexpr double kShotRange = 300;
+/// The list is re-created once its upper bound passes this, dropping every salvo in it.
+inline constexpr size_t kListLimit = 20;
+
+/// Which side fires: the half size of the target's hit box differs.
+struct ShotSide {
+    float hitBox;  ///< 80 for the player's shots, 70 for the enemy's
+};
+inline constexpr ShotSide kPlayerShots{80};
+inline constexpr ShotSide kEnemyShots{70};
+
+/// Flies every salvo of `firer` once. Shots hit `targets` through their positions alone:
+/// spent shots, blank elements and unarmed slots inside a box keep damaging it every pass.
+/// Live shots are drawn only while the firer is alive. `bulletRect` is the shot sprite's
+/// source rectangle, set here by the firer's kind.
+void FlyShots(units::RobotRecord& firer, units::RobotArray& targets, const ShotSide& side,
+              const platform::Surface& dds, platform::Surface& dest, platform::Rect& bulletRect,
+              int16_t scrollX, int16_t scrollY);
+
+/// The flight pass of player robot `Index`'s salvoes at the enemy robots, and the reverse.
+void UpdatePlayerBullets(Module1& m, const platform::Surface& dds, platform::Surface& destSurface,
+                         int16_t Index);
+void UpdateEnemyBullets(Module1& m, const platform::Surface& dds, platform::Surface& destSurface,
+                        int16_t Index);
+
+}  // namespace salvo::shots
