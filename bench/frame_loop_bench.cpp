@@ -1,5 +1,12 @@
-// Passes per second of the frame loop on the headless platform (no pacing, no screen).
+// Passes per second of the frame loop on the headless platform (no pacing, no screen), for
+// an empty match, twelve walking robots and a twelve-robot fight; and the time of one plain
+// copy of a 640 x 480 x 32-bit frame, so that each figure can be read as a ratio that holds
+// from machine to machine (pass time / frame copy).
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include "platform/memory_display.h"
 #include "platform/random.h"
@@ -8,10 +15,12 @@
 
 namespace {
 
+using namespace salvo;
+
 constexpr int kPassesPerRun = 600;
 
-void BM_FramePasses(benchmark::State& state) {
-    using namespace salvo;
+/// Runs kPassesPerRun passes of a fresh match; `setUp` arranges the robots after start-up.
+void RunMatch(benchmark::State& state, const std::function<void(Form1&)>& setUp) {
     for (auto _ : state) {
         state.PauseTiming();
         platform::ManualClock clock;
@@ -27,6 +36,7 @@ void BM_FramePasses(benchmark::State& state) {
         });
         form.Load();
         form.Paint();
+        setUp(form);
         state.ResumeTiming();
         while (!form.LoopFinished()) {
             pump.WaitForEvents();
@@ -35,7 +45,58 @@ void BM_FramePasses(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kPassesPerRun);
 }
-BENCHMARK(BM_FramePasses)->Unit(benchmark::kMillisecond);
+
+void Order(Form1& form, int16_t i, int16_t x, int16_t y) {
+    units::clsRobot& robot = *form.module.PlayerUnits(i);
+    robot.SetDestination(x, y);
+    float px = 0, py = 0;
+    robot.GetPosition(px, py);
+    robot.Getdir(px, py, x, y);
+    robot.Turn(form.module.TurnDir);
+    form.module.PlayerRobots(i).OrderX = x;
+    form.module.PlayerRobots(i).OrderY = y;
+}
+
+void BM_FrameCopy(benchmark::State& state) {
+    std::vector<uint32_t> from(640 * 480, 0x336699), to(640 * 480);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameCopy);
+
+void BM_EmptyMatch(benchmark::State& state) {
+    RunMatch(state, [](Form1&) {});
+}
+BENCHMARK(BM_EmptyMatch)->Unit(benchmark::kMillisecond);
+
+void BM_TwelveWalking(benchmark::State& state) {
+    // The enemy walks to its bases on its own; the player's robots cross the near quarter.
+    RunMatch(state, [](Form1& form) {
+        for (int16_t i = 0; i <= 5; ++i) Order(form, i, static_cast<int16_t>(600 + 45 * i), 1500);
+    });
+}
+BENCHMARK(BM_TwelveWalking)->Unit(benchmark::kMillisecond);
+
+void BM_TwelveFighting(benchmark::State& state) {
+    // All twelve within 250 pixels of each other around the middle of the screen, salvoes in
+    // flight and wrecks burning once the first robots fall.
+    RunMatch(state, [](Form1& form) {
+        Module1& m = form.module;
+        m.ScrollX = 1000;
+        m.ScrollY = 1000;
+        for (int16_t i = 0; i <= 5; ++i) {
+            const auto x = static_cast<int16_t>(1160 + 60 * (i % 3));
+            m.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
+            m.EnemyUnits(i)->SetPosition(x, static_cast<int16_t>(1260 + 60 * (i / 3)));
+            m.EnemyRobots(i).SavedOrderX = m.EnemyRobots(i).SavedOrderY = 0;
+        }
+    });
+}
+BENCHMARK(BM_TwelveFighting)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
