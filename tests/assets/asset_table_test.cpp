@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,6 +225,37 @@ TEST_F(MapGrid, EveryOpenCellReachesEveryOther) {
     for (int c = 0; c < 20; ++c)
         for (int r = 0; r < 20; ++r) open += Open(c, r);
     EXPECT_EQ(reached, open);
+}
+
+TEST_F(MapGrid, EnemyLinesToTheBasesAreAlmostAlwaysOpen) {
+    // Enemy robots walk straight from their start points to a base and stop for good in front
+    // of a blocked cell. Over many random base placements (the bands of the world), lines from
+    // every start point to every base corner must nearly always be open: lines to the far
+    // bases, which first errands rarely choose, may cross the clusters near the top-left corner.
+    const std::pair<double, double> starts[] = {{2280, 2280}, {2150, 2150}, {1990, 1990},
+                                                {1990, 2280}, {2150, 1990}, {2280, 2150}};
+    const std::pair<double, double> bands[] = {
+        {389, 131}, {519, 521}, {519, 1041}, {519, 1561}, {259, 2081}};
+    std::mt19937 engine(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int lines = 0, blocked = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        for (const auto& [yRange, yStart] : bands) {
+            const double bx = unit(engine) * 2209 + 131, by = unit(engine) * yRange + yStart;
+            for (const auto& [sx, sy] : starts) {
+                const int steps = static_cast<int>(std::hypot(bx - sx, by - sy)) + 1;
+                bool open = true;
+                for (int k = 0; k <= steps && open; ++k) {
+                    const double t = static_cast<double>(k) / steps;
+                    open = Open(static_cast<int>((sx + (bx - sx) * t) / 130),
+                                static_cast<int>((sy + (by - sy) * t) / 130));
+                }
+                ++lines;
+                blocked += !open;
+            }
+        }
+    }
+    EXPECT_LT(blocked * 20, lines) << blocked << " of " << lines << " lines blocked";
 }
 
 TEST_F(MapGrid, NoClosedTwoByTwoBlock) {
