@@ -10,6 +10,7 @@
 #include "units/facing.h"
 #include "units/legs.h"
 #include "units/side_step.h"
+#include "units/unit_life.h"
 #include "units/wreck.h"
 
 namespace salvo::units {
@@ -19,7 +20,6 @@ constexpr int16_t kTwinGunFrame = 82;   ///< sprite frame of kind 1, pixels
 constexpr int16_t kHeavyGunFrame = 80;  ///< sprite frame of any other kind
 constexpr int16_t kStartFacing = 21;    ///< up and left, into the world
 constexpr float kSpawnStart = 2380;     ///< first spawn point on both axes
-constexpr float kSpawnStep = 100;
 constexpr float kSpawnBox = 82;
 /// Enemy robots give way to each other within 82 pixels and detour 80 pixels diagonally.
 constexpr float kOwnSideBox = 82;
@@ -34,16 +34,8 @@ constexpr std::array<std::array<int, 3>, 3> kStartRank = {{{1, 1, 1}, {2, 1, 1},
 void ClsEnRobots::Init(int16_t Index) {
     Module1& m = services_.module;
     RobotRecord& r = m.EnemyRobots(Index);
-    body_.frameW = body_.frameH = r.Kind == 1 ? kTwinGunFrame : kHeavyGunFrame;
-    body_.speed = kRobotSpeed;
-    body_.frameRect.Right = body_.frameRect.Bottom = body_.frameW;
-    body_.animFrame = 1;
-    body_.explFrame = 0;
-    m.EnemyExplosionSheet = 0;
-    Turn(kStartFacing);
-    body_.spawnToggleB = true;
-    body_.spawnToggleA = false;
-    r.Bullets.assign(1, shots::BulletRecord{});
+    InitUnit(body_, r, r.Kind == 1 ? kTwinGunFrame : kHeavyGunFrame, kStartFacing,
+             m.EnemyExplosionSheet);
     r.SavedOrderX = r.SavedOrderY = 0;
     ChooseStartBase(Index);
 }
@@ -139,42 +131,19 @@ void ClsEnRobots::Explosion(const platform::Surface& dds, platform::Surface& des
         riposi(Index);
 }
 
-bool ClsEnRobots::SpawnOverlapsAny(int16_t ind) const {
-    const RobotRecord& r = services_.module.EnemyRobots(ind);
-    for (int j = 0; j <= 5; ++j) {
-        if (j == ind) continue;
-        const RobotRecord& other = services_.module.EnemyRobots(j);
-        if (other.X - kSpawnBox <= r.X && r.X <= other.X + kSpawnBox &&
-            other.Y - kSpawnBox <= r.Y && r.Y <= other.Y + kSpawnBox)
-            return true;
-    }
-    return false;
-}
-
 void ClsEnRobots::riposi(int16_t ind) {
-    RobotRecord& r = services_.module.EnemyRobots(ind);
+    RobotArray& side = services_.module.EnemyRobots;
+    RobotRecord& r = side(ind);
     body_.posX = body_.posY = kSpawnStart;
     r.X = body_.posX;
     r.Y = body_.posY;
-    // The search walks up and to the left; toggle A alternates the diagonal step with a step
-    // down and to the left, and toggle B takes every other such step back.
-    if (SpawnOverlapsAny(ind)) {
+    // The search walks up and to the left while the point overlaps another enemy robot.
+    if (SpawnOverlapsAny(side, ind, kSpawnBox)) {
         for (;;) {
-            if (body_.spawnToggleA) {
-                body_.posX -= kSpawnStep;
-                body_.posY += kSpawnStep;
-                body_.spawnToggleB = !body_.spawnToggleB;
-                if (!body_.spawnToggleB) {
-                    body_.posX += kSpawnStep;
-                    body_.posY -= kSpawnStep;
-                }
-            } else {
-                body_.posX -= kSpawnStep;
-                body_.posY -= kSpawnStep;
-            }
+            SpawnSearchStep(body_, -1);
             r.X = body_.posX;
             r.Y = body_.posY;
-            if (!SpawnOverlapsAny(ind)) break;
+            if (!SpawnOverlapsAny(side, ind, kSpawnBox)) break;
             body_.spawnToggleA = !body_.spawnToggleA;
         }
     }

@@ -45,8 +45,6 @@ class ClsEnRobots {
     RobotBody& Body() { return body_; }
 
   private:
-    /// True while the spawn point overlaps another enemy robot.
-    bool SpawnOverlapsAny(int16_t ind) const;
     /// The first errand: one of the nearest bases, by index and a draw of chance.
     void ChooseStartBase(int16_t Index);
     /// The player's nearest base into EnemyTargetBase, if the player owns any.

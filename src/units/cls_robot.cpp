@@ -7,6 +7,7 @@
 #include "units/facing.h"
 #include "units/legs.h"
 #include "units/side_step.h"
+#include "units/unit_life.h"
 #include "units/wreck.h"
 
 namespace salvo::units {
@@ -16,8 +17,7 @@ constexpr int16_t kTwinGunFrame = 82;   ///< sprite frame of kind 1, pixels
 constexpr int16_t kHeavyGunFrame = 72;  ///< sprite frame of any other kind
 constexpr int16_t kStartFacing = 9;     ///< down and right, into the world
 constexpr float kSpawnStart = 190;      ///< first spawn point on both axes
-constexpr float kSpawnStep = 100;
-constexpr float kSpawnBox = 72;  ///< another robot this close on both axes takes the point
+constexpr float kSpawnBox = 72;         ///< another robot this close on both axes takes the point
 /// Player robots give way to each other within 60 pixels and detour 36 pixels diagonally.
 constexpr float kOwnSideBox = 60;
 constexpr float kSideStep = 36;
@@ -26,16 +26,8 @@ constexpr float kSideStep = 36;
 void clsRobot::Init(int16_t Index) {
     Module1& m = services_.module;
     RobotRecord& r = m.PlayerRobots(Index);
-    body_.frameW = body_.frameH = r.Kind == 1 ? kTwinGunFrame : kHeavyGunFrame;
-    body_.speed = kRobotSpeed;
-    body_.frameRect.Right = body_.frameRect.Bottom = body_.frameW;
-    body_.animFrame = 1;
-    body_.explFrame = 0;
-    m.PlayerExplosionSheet = 0;
-    Turn(kStartFacing);
-    body_.spawnToggleB = true;
-    body_.spawnToggleA = false;
-    r.Bullets.assign(1, shots::BulletRecord{});
+    InitUnit(body_, r, r.Kind == 1 ? kTwinGunFrame : kHeavyGunFrame, kStartFacing,
+             m.PlayerExplosionSheet);
 }
 
 void clsRobot::UpdateAI() {
@@ -78,45 +70,21 @@ void clsRobot::Explosion(const platform::Surface& dds, platform::Surface& destSu
         riposi(Index);
 }
 
-bool clsRobot::SpawnOverlaps(int16_t ind, int j) const {
-    const RobotRecord& r = services_.module.PlayerRobots(ind);
-    const RobotRecord& other = services_.module.PlayerRobots(j);
-    return other.X - kSpawnBox <= r.X && r.X <= other.X + kSpawnBox && other.Y - kSpawnBox <= r.Y &&
-           r.Y <= other.Y + kSpawnBox;
-}
-
-bool clsRobot::SpawnOverlapsAny(int16_t ind) const {
-    for (int j = 0; j <= 5; ++j)
-        if (j != ind && SpawnOverlaps(ind, j)) return true;
-    return false;
-}
-
 void clsRobot::riposi(int16_t ind) {
-    RobotRecord& r = services_.module.PlayerRobots(ind);
+    RobotArray& side = services_.module.PlayerRobots;
+    RobotRecord& r = side(ind);
     body_.posX = body_.posY = kSpawnStart;
     r.X = body_.posX;
     r.Y = body_.posY;
-    // The search walks down and to the right; toggle A alternates the diagonal step with a
-    // step up and to the right, and toggle B takes every other such step back, so some
-    // points are tried twice. Each effective step moves 100 pixels right, past the side.
+    // The search walks down and to the right, past every robot in the way in index order.
+    // Each effective step moves 100 pixels right, so it ends past the side's six robots.
     for (int i = 0; i <= 5; ++i) {
-        if (i == ind || !SpawnOverlaps(ind, i)) continue;
+        if (i == ind || !SpawnOverlaps(r, side(i), kSpawnBox)) continue;
         for (;;) {
-            if (body_.spawnToggleA) {
-                body_.posX += kSpawnStep;
-                body_.posY -= kSpawnStep;
-                body_.spawnToggleB = !body_.spawnToggleB;
-                if (!body_.spawnToggleB) {
-                    body_.posX -= kSpawnStep;
-                    body_.posY += kSpawnStep;
-                }
-            } else {
-                body_.posX += kSpawnStep;
-                body_.posY += kSpawnStep;
-            }
+            SpawnSearchStep(body_, +1);
             r.X = body_.posX;
             r.Y = body_.posY;
-            if (!SpawnOverlapsAny(ind)) break;
+            if (!SpawnOverlapsAny(side, ind, kSpawnBox)) break;
             body_.spawnToggleA = !body_.spawnToggleA;
         }
     }

@@ -44,10 +44,6 @@ class clsRobot {
     RobotBody& Body() { return body_; }
 
   private:
-    /// True while the spawn point overlaps player robot j (not `ind`).
-    bool SpawnOverlaps(int16_t ind, int j) const;
-    bool SpawnOverlapsAny(int16_t ind) const;
-
     UnitServices& services_;
     RobotBody body_;
 };
