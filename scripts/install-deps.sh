@@ -1,15 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need, when some are missing.
+# Installs the Debian packages the game, its build and its tests use, when some are missing,
+# then checks the system files they read by path.
 # Usage: scripts/install-deps.sh [run|test]
 set -euo pipefail
 
-run_packages=(cmake g++ pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
-              timgm6mb-soundfont fonts-dejavu-core nlohmann-json3-dev libgtest-dev libgmock-dev
-              libbenchmark-dev povray)
+mode="${1:-run}"
+case "$mode" in
+    run | test) ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
+
+# Packages are installed without their recommendations, so everything used is named here,
+# also what elsewhere comes only as a recommendation: make (of cmake, which generates
+# Makefiles) and povray-includes (of povray; shapes.inc and the other scene includes).
+# libfluidsynth3 synthesises the song for SDL2_mixer with the TimGM6mb soundfont.
+run_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libfluidsynth3
+              libsdl2-ttf-dev libsdl2-image-dev timgm6mb-soundfont fonts-dejavu-core
+              nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+              povray povray-includes)
+# xwd comes from x11-apps; convert and compare from imagemagick.
 test_packages=(xvfb xdotool x11-apps imagemagick clang)
 
+# Files read by path, each with the package that provides it.
+run_files=(
+    "/usr/share/povray-3.7/include/shapes.inc povray-includes"
+    "/usr/share/povray-3.7/include/transforms.inc povray-includes"
+    "/usr/share/sounds/sf2/TimGM6mb.sf2 timgm6mb-soundfont"
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf fonts-dejavu-core"
+)
+test_files=(
+    "/usr/bin/convert imagemagick"
+    "/usr/bin/compare imagemagick"
+)
+
 wanted=("${run_packages[@]}")
-if [ "${1:-run}" = test ]; then wanted+=("${test_packages[@]}"); fi
+files=("${run_files[@]}")
+if [ "$mode" = test ]; then
+    wanted+=("${test_packages[@]}")
+    files+=("${test_files[@]}")
+fi
 
 missing=()
 for p in "${wanted[@]}"; do
@@ -17,11 +46,23 @@ for p in "${wanted[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A package can be installed while a file of it is not there (removed by hand, or left out
+# by the system's dpkg path filters); say so now rather than inside a render or at start-up.
+for entry in "${files[@]}"; do
+    file="${entry% *}"
+    package="${entry##* }"
+    if [ ! -e "$file" ]; then
+        echo "install-deps: $file is missing; it comes with the package $package" >&2
+        exit 1
+    fi
+done
