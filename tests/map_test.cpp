@@ -52,9 +52,22 @@ TEST(MapReaderTest, FewerRowsThanTheHeaderLeaveTheRestOpen) {
 }
 
 TEST(MapReaderTest, TrailingBlankLinesAreNotRows) {
-    const MapFile map = ParseMap("20,20\r\n" + Rows(20, kRow20) + "\r\n\r\n", "map1.txt");
-    EXPECT_EQ(map.worldWidth, 2600);
-    EXPECT_EQ(map.worldHeight, 2600);
+    const struct {
+        const char* name;
+        int rows;
+        std::string end;
+    } cases[] = {
+        {"empty lines", 20, "\r\n\r\n"},
+        {"a line of two spaces", 19, "  "},
+        {"spaces and tabs with line ends", 20, " \t \r\n\t\r\n   \r\n"},
+        {"a lone tab", 20, "\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MapFile map = ParseMap("20,20\r\n" + Rows(c.rows, kRow20) + c.end, "map1.txt");
+        EXPECT_EQ(map.worldWidth, 2600) << "the width comes from the last real row";
+        EXPECT_EQ(map.worldHeight, c.rows * 130);
+    }
 }
 
 struct BadMap {
@@ -73,7 +86,14 @@ TEST(MapReaderTest, RejectsMalformedFilesNamingTheLine) {
         {"row too long", "20,20\r\n" + Rows(2, kRow20) + kRow20 + "0\r\n", "line 4: row of 21"},
         {"more rows than the header", "20,20\r\n" + Rows(21, kRow20), "line 22: more row lines"},
         {"empty line between rows", "20,20\r\n" + Rows(3, kRow20) + "\r\n" + Rows(3, kRow20),
-         "line 5: empty line"},
+         "line 5: blank line between rows"},
+        {"spaces between rows", "20,20\r\n" + Rows(3, kRow20) + " \t\r\n" + Rows(3, kRow20),
+         "line 5: blank line between rows"},
+        {"empty line before too many rows",
+         "20,20\r\n" + Rows(4, kRow20) + "\r\n" + Rows(17, kRow20),
+         "line 6: blank line between rows"},
+        {"header only", "20,20\r\n", "line 2: no row lines"},
+        {"header and blank lines only", "20,20\r\n  \r\n\r\n\t", "line 2: no row lines"},
         {"comma in a row", "20,20\r\n01,1\r\n", "line 2: a row holds digits only"},
     };
     for (const BadMap& c : cases) {

@@ -44,6 +44,11 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
+/// Empty or holding only spaces and tabs: no row, wherever it stands.
+bool IsBlank(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 [[noreturn]] void Fail(std::string_view name, size_t line, const std::string& what) {
     throw MapError(std::string(name) + ", line " + std::to_string(line) + ": " + what);
 }
@@ -68,7 +73,7 @@ int ParseSize(std::string_view field, std::string_view name, const char* what) {
 MapFile ParseMap(std::string_view text, std::string_view name) {
     std::vector<std::string_view> lines = SplitLines(text);
     // Blank lines at the end are not rows: counted as rows they would make the world 0 wide.
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    while (!lines.empty() && IsBlank(lines.back())) lines.pop_back();
     if (lines.empty()) Fail(name, 1, "the file is empty");
 
     const std::string_view header = lines[0];
@@ -76,16 +81,18 @@ MapFile ParseMap(std::string_view text, std::string_view name) {
     if (comma == std::string_view::npos) Fail(name, 1, "the header must be \"columns,rows\"");
     const int columns = ParseSize(header.substr(0, comma), name, "columns");
     const int rows = ParseSize(header.substr(comma + 1), name, "rows");
+    const size_t rowLines = lines.size() - 1;
+    if (rowLines == 0) Fail(name, 2, "no row lines after the header");
 
     MapFile map{MapGrid(columns, rows), 0, 0};
-    const size_t rowLines = lines.size() - 1;
-    if (rowLines > static_cast<size_t>(rows))
-        Fail(name, static_cast<size_t>(rows) + 2,
-             "more row lines than the " + std::to_string(rows) + " of the header");
+    // Rows are checked in file order, so the message names the first fault of the file.
     for (size_t r = 0; r < rowLines; ++r) {
         const std::string_view line = lines[r + 1];
         const size_t lineNumber = r + 2;
-        if (line.empty()) Fail(name, lineNumber, "empty line between rows");
+        if (r == static_cast<size_t>(rows))
+            Fail(name, lineNumber,
+                 "more row lines than the " + std::to_string(rows) + " of the header");
+        if (IsBlank(line)) Fail(name, lineNumber, "blank line between rows");
         if (line.size() > static_cast<size_t>(columns))
             Fail(name, lineNumber,
                  "row of " + std::to_string(line.size()) + " cells is longer than the " +
@@ -99,7 +106,7 @@ MapFile ParseMap(std::string_view text, std::string_view name) {
                 std::isdigit(ch) ? static_cast<int16_t>(ch - '0') : kOpenCell;
         }
     }
-    map.worldWidth = rowLines == 0 ? 0 : static_cast<int32_t>(kTileSize * lines.back().size());
+    map.worldWidth = static_cast<int32_t>(kTileSize * lines.back().size());
     map.worldHeight = static_cast<int32_t>(kTileSize * rowLines);
     return map;
 }
