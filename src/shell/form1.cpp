@@ -17,13 +17,14 @@ constexpr const char* kCreditText = "DELTA ORION";
 }  // namespace
 
 Form1::Form1(PlatformSet platform, std::filesystem::path folder)
-    : TMR(kTmrIntervalMs, [this] { TMR_Timer(); }),
-      TimerGame(kTimerGameIntervalMs, [this] { TimerGame_Timer(); }),
+    // The timers' handlers are guarded steps too: TimerGame keeps ticking on the end screen.
+    : TMR(kTmrIntervalMs, [this] { Guarded([this] { TMR_Timer(); }); }),
+      TimerGame(kTimerGameIntervalMs, [this] { Guarded([this] { TimerGame_Timer(); }); }),
       platform_(platform),
       unitServices_{module, platform.clock, platform.random,
                     [this](int16_t slot) { PlaySound(slot); }},
       folder_(std::move(folder)) {
-    platform_.pump.Attach(*this, {&TMR, &TimerGame});
+    platform_.pump.Attach(events_, {&TMR, &TimerGame});
 }
 
 Form1::~Form1() {

@@ -14,6 +14,7 @@
 #include "platform/text_font.h"
 #include "platform/timer.h"
 #include "platform/window_events.h"
+#include "shell/guarded_events.h"
 #include "shell/module1.h"
 #include "shell/pictures.h"
 #include "shell/platform_set.h"
@@ -122,7 +123,9 @@ class Form1 final : public platform::WindowEvents {
     void LiveOverlays(int16_t i, bool playerSide, int32_t bx, int32_t frameTop);
     void DrawSelectionBox(int16_t i);
     void DrawUnitBox(uint8_t kind, int32_t px, int32_t py);
-    /// Runs one step of the pass; once the trap is armed a failing step is skipped.
+    friend class GuardedEvents;
+    /// Runs one step of the game: a step of the pass or a handler the pump runs. Once the trap
+    /// is armed a failing step is skipped; before that the failure ends the program.
     template <class Step>
     void Guarded(Step&& step);
     void DrawBases();
@@ -141,7 +144,8 @@ class Form1 final : public platform::WindowEvents {
     bool displayOpen_ = false;
     bool unloaded_ = false;
     bool loopFinished_ = false;
-    bool trapArmed_ = false;  ///< from the first flip of the match on, failures skip a step
+    bool trapArmed_ = false;       ///< from the first flip of the match on, failures skip a step
+    GuardedEvents events_{*this};  ///< what the pump delivers the notifications to
     int64_t passNumber_ = -1;
 };
 
@@ -154,7 +158,7 @@ inline void Form1::Guarded(Step&& step) {
     try {
         step();
     } catch (const std::exception&) {
-        // From the first flip on a failing step is skipped and the pass goes on.
+        // From the first flip on a failing step is skipped and the game goes on.
     }
 }
 
