@@ -1,6 +1,10 @@
 #include "gfx/load_surface.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "common/numeric.h"
+#include "platform/bmp_header.h"
 
 namespace salvo::gfx {
 
@@ -9,8 +13,16 @@ std::unique_ptr<platform::Surface> LoadSurface(const std::filesystem::path& file
     const std::unique_ptr<platform::Surface> bitmap = platform::Surface::LoadBmp(file);
     const double cellWidth = bitmap->Width() / divisor;
     const double cellHeight = bitmap->Height() / divisor;
-    auto surface =
-        platform::Surface::Create(RoundToInt32(cols * cellWidth), RoundToInt32(rows * cellHeight));
+    const int32_t width = RoundToInt32(cols * cellWidth);
+    const int32_t height = RoundToInt32(rows * cellHeight);
+    // Copies of a large picture could ask for more memory than the largest picture may take.
+    constexpr int64_t kMaxPixels = platform::kMaxPictureSide * platform::kMaxPictureSide;
+    if (int64_t{width} * height > kMaxPixels)
+        throw std::runtime_error("cannot make " + std::to_string(cols) + " x " +
+                                 std::to_string(rows) + " copies of the picture " + file.string() +
+                                 ": " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " pixels are more than " + std::to_string(kMaxPixels) + " in all");
+    auto surface = platform::Surface::Create(width, height);
     const int w = RoundToInt32(cellWidth);
     const int h = RoundToInt32(cellHeight);
     for (int i = 0; i < rows; ++i)

@@ -4,9 +4,12 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <array>
+#include <span>
 #include <stdexcept>
 #include <string>
 
+#include "platform/bmp_header.h"
 #include "platform/text_font.h"
 
 namespace salvo::platform {
@@ -53,11 +56,21 @@ std::unique_ptr<Surface> Surface::Create(int width, int height) {
 }
 
 std::unique_ptr<Surface> Surface::LoadBmp(const std::filesystem::path& file) {
-    SDL_RWops* in = SDL_RWFromFile(file.string().c_str(), "rb");
+    using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
+    File in(SDL_RWFromFile(file.string().c_str(), "rb"), &SDL_RWclose);
     if (!in)
         throw std::runtime_error("cannot open the picture " + file.string() + ": " +
                                  SDL_GetError());
-    SDL_Surface* loaded = SDL_LoadBMP_RW(in, 1);
+    // The headers are checked on the open file before SDL allocates what they ask for.
+    const Sint64 fileSize = SDL_RWsize(in.get());
+    std::array<uint8_t, kBmpHeadBytes> head{};
+    const size_t got = SDL_RWread(in.get(), head.data(), 1, head.size());
+    if (fileSize < 0 || SDL_RWseek(in.get(), 0, RW_SEEK_SET) != 0)
+        throw std::runtime_error("cannot read the picture " + file.string() + ": " +
+                                 SDL_GetError());
+    CheckBmpHeader(std::span<const uint8_t>(head.data(), got), static_cast<uint64_t>(fileSize),
+                   file.string());
+    SDL_Surface* loaded = SDL_LoadBMP_RW(in.release(), 1);
     if (!loaded)
         throw std::runtime_error("cannot read the picture " + file.string() + ": " +
                                  SDL_GetError());

@@ -19,7 +19,9 @@ class Surface {
   public:
     /// A new picture of `width` x `height`, all black. Throws std::runtime_error on an empty size.
     static std::unique_ptr<Surface> Create(int width, int height);
-    /// Reads a Windows bitmap file. Throws std::runtime_error naming the file when it cannot.
+    /// Reads a Windows bitmap file. Throws std::runtime_error naming the file when it cannot,
+    /// also when its headers claim a side above 16,384 or more pixels than the file holds:
+    /// such a file is refused before anything is allocated for it.
     static std::unique_ptr<Surface> LoadBmp(const std::filesystem::path& file);
 
     ~Surface();
