@@ -57,6 +57,13 @@ inline int16_t CheckedInt16(int64_t v) {
     return static_cast<int16_t>(v);
 }
 
+/// Stores an integer result into a 32-bit field.
+inline int32_t CheckedInt32(int64_t v) {
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        throw OverflowError("overflow storing " + std::to_string(v) + " in a 32-bit integer");
+    return static_cast<int32_t>(v);
+}
+
 /// Stores an integer result into an unsigned byte.
 inline uint8_t CheckedUInt8(int64_t v) {
     if (v < 0 || v > 255)

@@ -1,0 +1,23 @@
+// The acknowledgement of an order: a short text in the bitmap font, shown through the status
+// bar's transparent window for a fixed number of passes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/rect.h"
+#include "platform/surface.h"
+
+namespace salvo::world {
+
+/// Draws `text` in `font` centred on the bar's message window, at y = 400, through
+/// `messageRect` (whose Right it sets to the text's width). The text picture is made anew
+/// for the pass and released at once. An empty text (no order yet) draws nothing.
+void DrawMessage(const platform::Surface& font, const std::string& text,
+                 platform::Rect& messageRect, platform::Surface& backBuffer);
+
+/// Counts one pass of a shown message: it is hidden after the pass in which `frame` equals
+/// `frames` exactly, and `frame` moves on by one.
+void CountMessagePass(bool& visible, int32_t& frame, int32_t frames);
+
+}  // namespace salvo::world
