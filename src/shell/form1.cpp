@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "input/keys.h"
+#include "input/mouse.h"
 #include "world/map_grid.h"
 
 namespace salvo {
@@ -111,22 +113,27 @@ void Form1::Unload() {
 }
 
 void Form1::KeyDown(int16_t keyCode) {
-    if (keyCode == platform::kKeyEscape) running = false;
+    input::KeyDown(*this, keyCode);
 }
 
 void Form1::KeyPress(int16_t charCode) {
-    if (charCode == platform::kKeyEscape) {
-        startRequested = true;
-        quitRequested = true;
-    } else if (charCode == platform::kKeySpace) {
-        startRequested = true;
-    }
+    input::KeyPress(*this, charCode);
 }
 
-// The pointer, selection and orders are handled by the input layer, which is not built yet.
-void Form1::MouseDown(int16_t, int16_t, float, float) {}
-void Form1::MouseMove(int16_t, int16_t, float, float) {}
-void Form1::MouseUp(int16_t, int16_t, float, float) {}
-void Form1::Click() {}
+void Form1::MouseDown(int16_t button, int16_t shift, float x, float y) {
+    input::MouseDown(*this, button, shift, x, y);
+}
+
+void Form1::MouseMove(int16_t, int16_t, float x, float y) {
+    input::MouseMove(*this, x, y);
+}
+
+void Form1::MouseUp(int16_t, int16_t, float x, float y) {
+    input::MouseUp(*this, platform_.random, x, y);
+}
+
+void Form1::Click() {
+    input::Click(*this);
+}
 
 }  // namespace salvo

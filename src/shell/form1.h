@@ -128,9 +128,14 @@ class Form1 final : public platform::WindowEvents {
     /// is armed a failing step is skipped; before that the failure ends the program.
     template <class Step>
     void Guarded(Step&& step);
+    void MoveCamera();
     void DrawBases();
+    void ShowMessage();
     void DrawStatusBar();
+    void DrawMiniMap();
     void DrawStatusTexts();
+    /// The band rectangle of a modifier-drag, from the press point to the cursor.
+    void DrawBand();
     void DrawCursor();
     void FlipAndRecover();
     void ScoreBases();

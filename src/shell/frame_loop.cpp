@@ -1,8 +1,13 @@
 // The frame loop: one pass per frame, from the ground up to the cursor, then the flip.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "common/numeric.h"
 #include "shell/form1.h"
+#include "world/camera.h"
+#include "world/message.h"
+#include "world/minimap.h"
 #include "world/tile_layer.h"
 
 namespace salvo {
@@ -34,6 +39,7 @@ void Form1::TMR_Timer() {
 
 void Form1::RunPass() {
     ++passNumber_;
+    Guarded([&] { MoveCamera(); });
     Guarded([&] {
         const world::TileSet tiles = {pictures.surfTiles(0).get(), pictures.surfTiles(1).get(),
                                       pictures.surfTiles(2).get()};
@@ -41,15 +47,25 @@ void Form1::RunPass() {
                              *pictures.surfTileBuffer, BackBuffer(), srcRect, trapArmed_);
     });
     Guarded([&] { DrawBases(); });
+    if (messageVisible) ShowMessage();
     Guarded([&] { DrawStatusBar(); });
+    Guarded([&] { DrawMiniMap(); });
     for (int16_t i = 0; i <= 5; ++i) PlayerTurn(i);
     for (int16_t i = 0; i <= 5; ++i) EnemyTurn(i);
     Guarded([&] { DrawStatusTexts(); });
     FlyAllShots();
     Guarded([&] { platform_.pump.DoEvents(); });
     if (unloaded_) return;
+    if (leftDown && !miniMapDrag && shiftPressed) Guarded([&] { DrawBand(); });
     Guarded([&] { DrawCursor(); });
     FlipAndRecover();
+}
+
+void Form1::MoveCamera() {
+    const world::PointerState pointer{scrollingX, scrollingY, scrollDirX, scrollDirY,
+                                      leftDown,   mouseX,     mouseY};
+    world::CameraStep(pointer, worldWidth, worldHeight, module.ScrollX, module.ScrollY,
+                      miniMapDrag);
 }
 
 void Form1::DrawBases() {
@@ -67,9 +83,25 @@ void Form1::DrawBases() {
     }
 }
 
+void Form1::ShowMessage() {
+    // Drawn under the status bar: the text shows only through the bar's transparent window.
+    // A text that cannot be drawn still counts its passes.
+    Guarded(
+        [&] { world::DrawMessage(*pictures.surfFont, messageText, messageRect, BackBuffer()); });
+    Guarded([&] { world::CountMessagePass(messageVisible, messageFrame, messageFrames); });
+}
+
 void Form1::DrawStatusBar() {
     srcRect = {0, 0, platform::kScreenWidth, kBarHeight};
     BackBuffer().BltFast(0, kBarTop, *pictures.surfBar, srcRect);
+}
+
+void Form1::DrawMiniMap() {
+    const world::MiniMapPictures minimap{*pictures.surfMiniMap, *pictures.surfMiniBlock,
+                                         *pictures.surfMiniNode1, *pictures.surfMiniNode2,
+                                         *pictures.surfMiniScreen};
+    world::DrawMiniMap(minimap, module.MapGrid, module.Bases, module.ScrollX, module.ScrollY,
+                       miniMapLeft, miniMapTop, BackBuffer(), srcRect);
 }
 
 void Form1::DrawStatusTexts() {
@@ -82,6 +114,23 @@ void Form1::DrawStatusTexts() {
     back.DrawText(*font_, 220, 462, std::to_string(playerLosses));
     back.DrawText(*font_, 572, 448, std::to_string(enemyKills));
     back.DrawText(*font_, 572, 462, std::to_string(enemyLosses));
+}
+
+void Form1::DrawBand() {
+    // Left and Top of srcRect are 0 here, as every step of the pass leaves them.
+    platform::Surface& back = BackBuffer();
+    const int32_t startX = module.DragStartX;
+    const int32_t startY = module.DragStartY;
+    srcRect.Bottom = 1;
+    srcRect.Right = std::abs(mouseX - startX);
+    const int32_t left = std::min<int32_t>(mouseX, startX);
+    back.BltFast(left, startY, *pictures.surfHLine, srcRect);
+    back.BltFast(left, mouseY, *pictures.surfHLine, srcRect);
+    srcRect.Right = 1;
+    srcRect.Bottom = std::abs(mouseY - startY) + 1;
+    const int32_t top = std::min<int32_t>(mouseY, startY);
+    back.BltFast(startX, top, *pictures.surfVLine, srcRect);
+    back.BltFast(mouseX, top, *pictures.surfVLine, srcRect);
 }
 
 void Form1::DrawCursor() {

@@ -1,0 +1,17 @@
+// The keyboard only starts and leaves the game: space starts, Esc stops and quits.
+#pragma once
+
+#include <cstdint>
+
+namespace salvo {
+class Form1;
+}
+
+namespace salvo::input {
+
+/// Esc going down stops the frame loop after the current pass.
+void KeyDown(Form1& form, int16_t keyCode);
+/// Space ends the title screen; Esc ends it too and makes the next clock tick close the game.
+void KeyPress(Form1& form, int16_t charCode);
+
+}  // namespace salvo::input

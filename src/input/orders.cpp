@@ -1,0 +1,30 @@
+#include "input/orders.h"
+
+#include <array>
+
+#include "common/numeric.h"
+#include "shell/module1.h"
+
+namespace salvo::input {
+
+namespace {
+constexpr std::array<const char*, 3> kAcknowledgements = {"on your commands", "yes commander",
+                                                          "at your orders"};
+}
+
+void GiveOrder(Module1& m, int16_t i, int16_t x, int16_t y) {
+    units::clsRobot& unit = *m.PlayerUnits(i);
+    unit.GetPosition(m.UnitPosX, m.UnitPosY);
+    unit.SetDestination(x, y);
+    unit.Getdir(m.UnitPosX, m.UnitPosY, x, y);
+    unit.Turn(m.TurnDir);
+    m.PlayerRobots(i).OrderX = x;
+    m.PlayerRobots(i).OrderY = y;
+}
+
+std::string PickAcknowledgement(platform::Random& random) {
+    const double n = Int(random.Rnd() * static_cast<double>(kAcknowledgements.size()));
+    return kAcknowledgements.at(static_cast<size_t>(n));
+}
+
+}  // namespace salvo::input
