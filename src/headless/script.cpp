@@ -1,10 +1,15 @@
 #include "headless/script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <sstream>
 #include <string>
+
+#include "platform/display.h"
+#include "platform/window_events.h"
 
 namespace salvo::headless {
 
@@ -48,6 +53,25 @@ int16_t ParseInt16(const std::string& word, size_t line, const char* what) {
     return static_cast<int16_t>(v);
 }
 
+/// A mouse position: a finite number, held inside the screen as the real event pump holds it,
+/// so that a scripted pointer beyond an edge scrolls like a real one.
+float ParseCoordinate(const std::string& word, size_t line, const char* what, int extent) {
+    const float v = ParseNumber<float>(word, line, what);
+    if (!std::isfinite(v)) Fail(line, std::string(what) + " is not a finite number: " + word);
+    return std::clamp(v, 0.0f, static_cast<float>(extent - 1));
+}
+
+/// The buttons and modifier bits the window reports; anything else no player can produce.
+void CheckMouseArguments(const platform::ScriptEvent& e, size_t line) {
+    if (e.code != platform::kLeftButton && e.code != platform::kRightButton &&
+        e.code != platform::kMiddleButton)
+        Fail(line, "button " + std::to_string(e.code) + " is not 1, 2 or 4");
+    constexpr int16_t kAllModifiers =
+        platform::kShiftMask | platform::kCtrlMask | platform::kAltMask;
+    if (e.shift < 0 || (e.shift & ~kAllModifiers) != 0)
+        Fail(line, "modifiers " + std::to_string(e.shift) + " are not a sum of 1, 2 and 4");
+}
+
 }  // namespace
 
 std::vector<ScriptLine> ParseScript(std::istream& in) {
@@ -79,10 +103,13 @@ std::vector<ScriptLine> ParseScript(std::istream& in) {
         e.type = syntax.type;
         size_t next = 2;
         if (syntax.integers >= 1) e.code = ParseInt16(w[next++], number, "code");
-        if (syntax.integers >= 2) e.shift = ParseInt16(w[next++], number, "modifiers");
+        if (syntax.integers >= 2) {
+            e.shift = ParseInt16(w[next++], number, "modifiers");
+            CheckMouseArguments(e, number);
+        }
         if (syntax.position) {
-            e.x = ParseNumber<float>(w[next++], number, "x");
-            e.y = ParseNumber<float>(w[next++], number, "y");
+            e.x = ParseCoordinate(w[next++], number, "x", platform::kScreenWidth);
+            e.y = ParseCoordinate(w[next++], number, "y", platform::kScreenHeight);
         }
         script.push_back(line);
     }
