@@ -58,6 +58,12 @@ TEST(ScriptTest, MalformedLinesNameTheLine) {
         {"2 move 1 2 3", "takes 2 arguments"},
         {"2 key 40000", "code out of range"},
         {"2 move a 2", "bad x"},
+        {"2 move nan 2", "x is not a finite number"},
+        {"2 down 1 0 5 inf", "y is not a finite number"},
+        {"2 down 3 0 5 5", "button 3 is not 1, 2 or 4"},
+        {"2 up 0 0 5 5", "button 0"},
+        {"2 down 1 8 5 5", "modifiers 8 are not a sum of 1, 2 and 4"},
+        {"2 up 4 -1 5 5", "modifiers -1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -69,6 +75,22 @@ TEST(ScriptTest, MalformedLinesNameTheLine) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(ScriptTest, PointsOutsideTheScreenAreHeldAtItsEdges) {
+    std::istringstream in(
+        "1 move 700 -5\n"
+        "2 down 4 7 -0.5 480\n"
+        "3 up 2 0 639.5 479.5\n");
+    const std::vector<ScriptLine> s = ParseScript(in);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].event.x, 639);
+    EXPECT_EQ(s[0].event.y, 0);
+    EXPECT_EQ(s[1].event.x, 0);
+    EXPECT_EQ(s[1].event.y, 479);
+    EXPECT_EQ(s[1].event.shift, 7) << "Shift, Ctrl and Alt together";
+    EXPECT_EQ(s[2].event.x, 639);
+    EXPECT_EQ(s[2].event.y, 479);
 }
 
 TEST(OptionsTest, ParsesTheInterfaceAndRejectsBadArguments) {
@@ -139,6 +161,35 @@ TEST_F(RunnerTest, WritesPicturesStateAndTrace) {
     for (std::string line; std::getline(trace, line); ++lines)
         EXPECT_EQ(nlohmann::json::parse(line)["pass"], lines);
     EXPECT_EQ(lines, 3);
+}
+
+TEST_F(RunnerTest, StateFollowsTheMouseSelectionOrdersAndCamera) {
+    const auto p = [&](const char* f) { return (dir.path() / f).string(); };
+    // Player robot 0 starts at (180, 180): click it, send it to (500, 200), then push the
+    // pointer against the right edge from pass 10 on.
+    test::WriteFile(dir.path() / "script.txt",
+                    "0 move 180 150\n1 down 1 0 180 150\n1 up 1 0 180 150\n1 click\n"
+                    "2 move 500 200\n3 down 2 0 500 200\n3 up 2 0 500 200\n3 click\n"
+                    "10 move 900 300\n");
+    ASSERT_EQ(RunWith({"--passes", "14", "--script", p("script.txt"), "--trace", p("t.jsonl")}), 0)
+        << err.str();
+    std::vector<nlohmann::json> passes;
+    std::ifstream trace(p("t.jsonl"));
+    for (std::string line; std::getline(trace, line);)
+        passes.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(passes.size(), 14u);
+    EXPECT_EQ(passes[0]["SelectedUnit"], -1);
+    EXPECT_EQ(passes[1]["SelectedUnit"], 0);
+    EXPECT_EQ(passes[2]["mouseX"], 500);
+    EXPECT_EQ(passes[2]["messageText"], "");
+    EXPECT_NE(passes[3]["messageText"], "");
+    EXPECT_EQ(passes[3]["messageVisible"], true);
+    EXPECT_EQ(passes[3]["PlayerRobots"][0]["OrderX"], 500);
+    EXPECT_EQ(passes[3]["PlayerRobots"][0]["OrderY"], 200);
+    EXPECT_EQ(passes[10]["mouseX"], 639) << "held at the screen's edge";
+    EXPECT_EQ(passes[10]["ScrollX"], 0);
+    EXPECT_EQ(passes[13]["ScrollX"], 150);
+    EXPECT_EQ(passes[13]["ScrollY"], 0);
 }
 
 TEST_F(RunnerTest, RunsTheClockByTheMillisecondsPerPass) {
