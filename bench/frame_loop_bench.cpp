@@ -1,7 +1,8 @@
 // Passes per second of the frame loop on the headless platform (no pacing, no screen), for
-// an empty match, twelve walking robots and a twelve-robot fight; and the time of one plain
-// copy of a 640 x 480 x 32-bit frame, so that each figure can be read as a ratio that holds
-// from machine to machine (pass time / frame copy).
+// an empty match, twelve walking robots, a twelve-robot fight and a match with the order
+// acknowledgement and a selection band on screen; and the time of one plain copy of a
+// 640 x 480 x 32-bit frame, so that each figure can be read as a ratio that holds from
+// machine to machine (pass time / frame copy).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -97,6 +98,23 @@ void BM_TwelveFighting(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_TwelveFighting)->Unit(benchmark::kMillisecond);
+
+void BM_MessageAndBand(benchmark::State& state) {
+    // An empty match with the acknowledgement on screen in every pass (a count already past
+    // its limit never ends it: its text picture is made anew each pass) and a band held
+    // across most of the playfield.
+    RunMatch(state, [](Form1& form) {
+        form.messageText = "on your commands";
+        form.messageVisible = true;
+        form.messageFrame = form.messageFrames + 1;
+        form.leftDown = form.shiftPressed = true;
+        form.module.DragStartX = 40;
+        form.module.DragStartY = 30;
+        form.mouseX = 600;
+        form.mouseY = 340;
+    });
+}
+BENCHMARK(BM_MessageAndBand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
