@@ -50,11 +50,14 @@ xdotool key space
 sleep 1.5
 shot "$out/match.png"
 # The status bar picture fills the bottom 115 rows: compare it with barra.bmp, doubled. Its
-# transparent message window (x 222..478, y 397..418) shows the ground and is left out.
+# transparent message window (x 222..478, y 397..418) shows the ground and is left out, and
+# so is the minimap drawn over the bar (x 10..88, y 390..467, its view frame included).
 window="rectangle 444,64 957,107"
-"$convert" "$bin/barra.bmp" -scale 200% -fill black -draw "$window" "$out/bar-expected.png"
+minimap="rectangle 20,50 177,205"
+"$convert" "$bin/barra.bmp" -scale 200% -fill black -draw "$window" -draw "$minimap" \
+    "$out/bar-expected.png"
 "$convert" "$out/match.png" -crop "1280x230+0+$(screen_y 365)" +repage \
-    -fill black -draw "$window" "$out/bar-shown.png"
+    -fill black -draw "$window" -draw "$minimap" "$out/bar-shown.png"
 differing=$("$compare" -metric AE -fuzz 2% "$out/bar-expected.png" "$out/bar-shown.png" null: 2>&1 || true)
 [ "${differing%% *}" -lt 15000 ] || fail "the status bar is not on screen ($differing pixels differ)"
 # The playfield shows the ground tiles, not the title picture.
