@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <utility>
 
 #include "game_fixture.h"
 
@@ -11,28 +13,50 @@ namespace {
 
 class MatchScenario : public test::GameFixture {
   protected:
-    /// The order a right click gives: a leg to the point, the facing, the order point.
-    void Order(int16_t i, int16_t x, int16_t y) {
+    /// Brings world point (x, y) into view and returns its screen point, as a player would
+    /// by scrolling there.
+    std::pair<float, float> LookAt(float x, float y) {
         Module1& m = form->module;
-        units::clsRobot& robot = *m.PlayerUnits(i);
-        float ux = 0, uy = 0;
-        robot.GetPosition(ux, uy);
-        robot.SetDestination(x, y);
-        robot.Getdir(ux, uy, x, y);
-        robot.Turn(m.TurnDir);
-        m.PlayerRobots(i).OrderX = x;
-        m.PlayerRobots(i).OrderY = y;
+        auto snap = [](float v, float offset, float max) {
+            return static_cast<int16_t>(std::clamp(std::floor((v - offset) / 50) * 50, 0.0f, max));
+        };
+        m.ScrollX = snap(x, 320, 1950);
+        m.ScrollY = snap(y, 180, 2100);
+        return {x - m.ScrollX, y - m.ScrollY};
     }
-    /// Sends every robot standing idle to the point enemy robot 0 is walking to or holding:
-    /// enemy robots hold their bases, so that is where the fights are.
+    /// A left click on robot i, then a right click on world point (x, y), through the window's
+    /// own mouse notifications.
+    void Order(int16_t i, int16_t x, int16_t y) {
+        float ux = 0, uy = 0;
+        form->module.PlayerUnits(i)->GetPosition(ux, uy);
+        const auto [rx, ry] = LookAt(ux, uy - 30);  // the hit box reaches 72 pixels up
+        form->MouseDown(platform::kLeftButton, 0, rx, ry);
+        form->MouseUp(platform::kLeftButton, 0, rx, ry);
+        form->Click();
+        const auto [tx, ty] = LookAt(x, y);
+        form->MouseMove(0, 0, tx, ty);
+        form->MouseDown(platform::kRightButton, 0, tx, ty);
+        form->MouseUp(platform::kRightButton, 0, tx, ty);
+        form->Click();
+    }
+    /// Sends every robot that is far from it to the point the first enemy robot with an errand
+    /// is walking to or holding: enemy robots hold their bases, so that is where the fights
+    /// are. A click that selects another robot standing over the one meant sends that one, as
+    /// for a player.
     void SendIdleRobotsToTheEnemy() {
         Module1& m = form->module;
-        const units::RobotRecord& target = m.EnemyRobots(0);
-        if (target.OrderX < 0) return;  // burning
+        const units::RobotRecord* errand = nullptr;
+        for (const units::RobotRecord& enemy : m.EnemyRobots)
+            if (!errand && enemy.Alive && enemy.OrderX > 0 && enemy.OrderY > 0) errand = &enemy;
+        if (!errand) return;
+        const units::RobotRecord& target = *errand;
         for (int16_t i = 0; i <= 5; ++i) {
-            if (!m.PlayerUnits(i)->Body().moving && m.PlayerRobots(i).Alive)
-                Order(i, static_cast<int16_t>(target.OrderX + 30 * (i % 3)),
-                      static_cast<int16_t>(target.OrderY + 30 * (i / 3)));
+            const units::RobotBody& b = m.PlayerUnits(i)->Body();
+            const bool far = std::hypot(b.posX - target.OrderX, b.posY - target.OrderY) > 300;
+            // Points 80 pixels apart, so that the robots do not jostle for one.
+            if (far && m.PlayerRobots(i).Alive)
+                Order(i, static_cast<int16_t>(target.OrderX - 80 + 80 * (i % 3)),
+                      static_cast<int16_t>(target.OrderY - 40 + 80 * (i / 3)));
         }
     }
 };
@@ -42,6 +66,16 @@ TEST_F(MatchScenario, FightsDeathsRespawnsAndTheEndPicture) {
     Module1& m = form->module;
     pump.SetPumpHook([&] {
         if (form->PassNumber() % 600 == 0) SendIdleRobotsToTheEnemy();
+        if (getenv("SCEN_DEBUG") && form->PassNumber() % 1200 == 0) {
+            std::printf("%lld E0 order (%.0f,%.0f) ", (long long)form->PassNumber(),
+                        m.EnemyRobots(0).OrderX, m.EnemyRobots(0).OrderY);
+            for (int i = 0; i < 6; ++i)
+                std::printf("P%d(%.0f,%.0f,%d) ", i, m.PlayerRobots(i).X, m.PlayerRobots(i).Y,
+                            m.PlayerUnits(i)->Body().moving);
+            for (int i = 0; i < 6; ++i)
+                std::printf("E%d(%.0f,%.0f) ", i, m.EnemyRobots(i).X, m.EnemyRobots(i).Y);
+            std::printf("\n");
+        }
     });
 
     constexpr std::array<int, 6> kPoints = {0, 4, 12, 24, 40, 60};
