@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -180,6 +182,36 @@ TEST_F(AudioGameTest, PlaySoundReachesTheSlotAndUnloadReleasesEverything) {
     EXPECT_FALSE(music.AnySongPlaying());
     ASSERT_EQ(form->sound.SoundSlots.size(), 8u);
     for (const audio::SoundSlot& slot : form->sound.SoundSlots) EXPECT_TRUE(slot.Free);
+}
+
+TEST_F(AudioGameTest, AFightIsHeardBySideAndKind) {
+    StartMatch();
+    Module1& m = form->module;
+    // An enemy robot of each kind among the player's robots: everybody is within range.
+    const struct { int16_t index, x, y; } arrivals[] = {{0, 330, 330}, {3, 430, 230}};
+    for (const auto& a : arrivals) {
+        m.EnemyUnits(a.index)->SetPosition(a.x, a.y);
+        m.EnemyRobots(a.index).X = a.x;
+        m.EnemyRobots(a.index).Y = a.y;
+    }
+    constexpr int16_t kGuns[] = {audio::kPlayerKind1Fires, audio::kEnemyKind1Fires,
+                                 audio::kPlayerKind2Fires, audio::kEnemyKind2Fires};
+    const auto heard = [&](int16_t voice) {
+        return std::any_of(sound.Plays().begin(), sound.Plays().end(),
+                           [&](const Play& p) { return p.voice == voice; });
+    };
+    const auto anExplosion = [&] { return heard(0) || heard(1) || heard(2) || heard(3); };
+    constexpr int64_t kPatience = 6000;  // passes; this fight ends far sooner
+    display.SetFlipObserver([&](const platform::Surface&) {
+        const bool allGuns = std::all_of(std::begin(kGuns), std::end(kGuns), heard);
+        if ((allGuns && anExplosion()) || form->PassNumber() >= kPatience) form->running = false;
+    });
+    RunUntilLoopEnds();
+    for (const int16_t gun : kGuns) EXPECT_TRUE(heard(gun)) << "gun of slot " << gun;
+    EXPECT_TRUE(anExplosion());
+    const char* files[] = {"Xplode1.wav", "Xplode2.wav", "Xplode3.wav", "Xplode4.wav",
+                           "gun1.wav",    "gun2.wav",    "fire1.wav",   "fire2.wav"};
+    for (const Play& p : sound.Plays()) ASSERT_EQ(p.file, files[p.voice]) << p.voice;
 }
 
 /// A program folder without the song.
