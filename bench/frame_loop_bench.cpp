@@ -11,6 +11,7 @@
 
 #include "platform/memory_display.h"
 #include "platform/random.h"
+#include "platform/recording_audio.h"
 #include "platform/scripted_event_pump.h"
 #include "shell/form1.h"
 
@@ -29,7 +30,9 @@ void RunMatch(benchmark::State& state, const std::function<void(Form1&)>& setUp)
         platform::MemoryDisplay display(&clock, 16);
         const Form1* view = nullptr;
         platform::ScriptedEventPump pump(clock, [&] { return view->PassNumber(); });
-        Form1 form({display, pump, clock, random}, SALVO_ASSET_DIR);
+        platform::RecordingSoundDevice sound;
+        platform::RecordingMusicDevice music;
+        Form1 form({display, pump, clock, random, sound, music}, SALVO_ASSET_DIR);
         view = &form;
         pump.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
         display.SetFlipObserver([&](const platform::Surface&) {

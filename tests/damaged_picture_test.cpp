@@ -132,6 +132,8 @@ TEST(DamagedPictureTest, StopsTheHeadlessGameWithStatusOneNamingTheFileAndItsCla
     for (const auto& entry : std::filesystem::directory_iterator(test::AssetDir()))
         if (entry.path().extension() == ".bmp" || entry.path().filename() == "map1.txt")
             std::filesystem::copy(entry.path(), dir.path() / entry.path().filename());
+    std::filesystem::copy(test::AssetDir() / "Audio", dir.path() / "Audio",
+                          std::filesystem::copy_options::recursive);
     // The status bar's header claims 12,451,955 rows instead of 115.
     {
         std::fstream bar(dir.path() / "barra.bmp", std::ios::in | std::ios::out | std::ios::binary);

@@ -8,6 +8,7 @@
 
 #include "platform/memory_display.h"
 #include "platform/random.h"
+#include "platform/recording_audio.h"
 #include "platform/scripted_event_pump.h"
 #include "shell/form1.h"
 #include "test_support.h"
@@ -21,7 +22,8 @@ class GameFixture : public ::testing::Test {
     explicit GameFixture(std::filesystem::path folder = AssetDir())
         : display(&clock, kMsPerPass),
           pump(clock, [this] { return form->PassNumber(); }),
-          form(std::make_unique<Form1>(PlatformSet{display, pump, clock, random}, folder)) {}
+          form(std::make_unique<Form1>(PlatformSet{display, pump, clock, random, sound, music},
+                                       folder)) {}
 
     /// Loads, shows the title and presses space (or the given key) on it.
     void StartMatch(int16_t titleKey = platform::kKeySpace) {
@@ -51,6 +53,8 @@ class GameFixture : public ::testing::Test {
     platform::Random random{7};
     platform::MemoryDisplay display;
     platform::ScriptedEventPump pump;
+    platform::RecordingSoundDevice sound;
+    platform::RecordingMusicDevice music;
     std::unique_ptr<Form1> form;
 };
 

@@ -230,6 +230,8 @@ TEST_F(RunnerTest, GameThatCannotStartIsStatusOneNamingTheFile) {
     for (const auto& entry : std::filesystem::directory_iterator(test::AssetDir()))
         if (entry.path().extension() == ".bmp" || entry.path().filename() == "map1.txt")
             std::filesystem::copy(entry.path(), dir.path() / entry.path().filename());
+    std::filesystem::copy(test::AssetDir() / "Audio", dir.path() / "Audio",
+                          std::filesystem::copy_options::recursive);
     std::filesystem::remove(dir.path() / "smblock.bmp");
     Options o = ParseOptions({"--passes", "3"}, dir.path());
     EXPECT_EQ(headless::Run(o, err), 1);

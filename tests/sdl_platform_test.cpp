@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "env_guard.h"
 #include "platform/clock.h"
 #include "platform/sdl_display.h"
 #include "platform/sdl_event_pump.h"
@@ -21,29 +22,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-/// Sets or removes an environment variable for one scope and puts the old value back.
-class EnvGuard {
-  public:
-    EnvGuard(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvGuard() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    EnvGuard(const EnvGuard&) = delete;
-    EnvGuard& operator=(const EnvGuard&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::EnvGuard;
 
 // ---- Pacing -------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "headless/state_json.h"
 #include "platform/memory_display.h"
 #include "platform/random.h"
+#include "platform/recording_audio.h"
 #include "platform/scripted_event_pump.h"
 #include "shell/form1.h"
 
@@ -96,7 +97,9 @@ int Run(const Options& options, std::ostream& err) {
     platform::MemoryDisplay display(&clock, options.msPerPass);
     const Form1* formView = nullptr;
     platform::ScriptedEventPump pump(clock, [&] { return formView->PassNumber(); });
-    Form1 form({display, pump, clock, random}, options.assets);
+    platform::RecordingSoundDevice sound;
+    platform::RecordingMusicDevice music;
+    Form1 form({display, pump, clock, random, sound, music}, options.assets);
     formView = &form;
 
     for (const ScriptLine& line : script) {

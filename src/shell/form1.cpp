@@ -16,11 +16,17 @@ constexpr int32_t kMessageHeight = 15;
 constexpr int kCreditX = 280;
 constexpr int kCreditY = 40;
 constexpr const char* kCreditText = "DELTA ORION";
+/// Every effect plays 7.5 dB below its file's level.
+constexpr int32_t kSoundVolume = -750;
+/// The song's volume setting: 65 steps make a master volume of -2.7 dB.
+constexpr int16_t kMusicVolume = 65;
 }  // namespace
 
 Form1::Form1(PlatformSet platform, std::filesystem::path folder)
     // The timers' handlers are guarded steps too: TimerGame keeps ticking on the end screen.
-    : TMR(kTmrIntervalMs, [this] { Guarded([this] { TMR_Timer(); }); }),
+    : sound(platform.sound, folder / "Audio"),
+      music(platform.music, folder / "Audio"),
+      TMR(kTmrIntervalMs, [this] { Guarded([this] { TMR_Timer(); }); }),
       TimerGame(kTimerGameIntervalMs, [this] { Guarded([this] { TimerGame_Timer(); }); }),
       platform_(platform),
       unitServices_{module, platform.clock, platform.random,
@@ -35,6 +41,14 @@ Form1::~Form1() {
 
 void Form1::Load() {
     quitRequested = false;
+    sound.SoundVolume = kSoundVolume;
+    sound.InitSounds();
+    // The music starts before anything is on the screen.
+    music.MusicVolume = kMusicVolume;
+    music.InitMusic();
+    music.LoadMusic(0);
+    music.SetMusicVolume(music.MusicVolume);
+    music.PlayMusic();
     // The random source arrives seeded: from the clock in the program, fixed in tests.
     world::MapFile map = world::ReadMapFile(folder_ / "map1.txt");
     module.MapGrid = std::move(map.grid);
@@ -107,6 +121,8 @@ void Form1::Unload() {
         platform_.display.Close();  // the desktop comes back first
         displayOpen_ = false;
     }
+    music.CloseMusic();
+    sound.ReleaseAllSounds();
     pictures = Pictures{};
     font_.reset();
     platform_.display.ShowCursor(true);

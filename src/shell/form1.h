@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/mod_dx_music.h"
+#include "audio/mod_dx_sound.h"
 #include "platform/rect.h"
 #include "platform/text_font.h"
 #include "platform/timer.h"
@@ -27,7 +29,7 @@ inline constexpr uint32_t kTextColour = 0xFFFFFF;
 
 class Form1 final : public platform::WindowEvents {
   public:
-    /// `folder` is the program folder holding map1.txt and the pictures.
+    /// `folder` is the program folder holding map1.txt, the pictures and Audio/.
     Form1(PlatformSet platform, std::filesystem::path folder);
     ~Form1() override;
     Form1(const Form1&) = delete;
@@ -60,7 +62,9 @@ class Form1 final : public platform::WindowEvents {
     /// Index of the pass being run or last run; -1 before the first pass of the match.
     int64_t PassNumber() const { return passNumber_; }
 
-    Module1 module;  ///< the shared state of the game
+    Module1 module;           ///< the shared state of the game
+    audio::modDXSound sound;  ///< the sound effects
+    audio::modDXMusic music;  ///< the song
     Pictures pictures;
     platform::Timer TMR;        ///< 5 ms: enters the frame loop
     platform::Timer TimerGame;  ///< 1000 ms: match clock

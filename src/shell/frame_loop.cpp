@@ -54,6 +54,7 @@ void Form1::RunPass() {
     for (int16_t i = 0; i <= 5; ++i) EnemyTurn(i);
     Guarded([&] { DrawStatusTexts(); });
     FlyAllShots();
+    Guarded([&] { music.UpdateMusic(); });
     Guarded([&] { platform_.pump.DoEvents(); });
     if (unloaded_) return;
     if (leftDown && !miniMapDrag && shiftPressed) Guarded([&] { DrawBand(); });

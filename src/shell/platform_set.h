@@ -4,7 +4,9 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/event_pump.h"
+#include "platform/music_device.h"
 #include "platform/random.h"
+#include "platform/sound_device.h"
 
 namespace salvo {
 
@@ -13,6 +15,8 @@ struct PlatformSet {
     platform::EventPump& pump;
     const platform::Clock& clock;
     platform::Random& random;
+    platform::SoundDevice& sound;
+    platform::MusicDevice& music;
 };
 
 }  // namespace salvo

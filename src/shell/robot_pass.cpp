@@ -24,8 +24,8 @@ int16_t DestroyedSound(bool playerSide, uint8_t kind) {
 }
 }  // namespace
 
-void Form1::PlaySound(int16_t) {
-    // The sound effects arrive with the audio modules.
+void Form1::PlaySound(int16_t slot) {
+    sound.PlaySound(slot);
 }
 
 void Form1::PlayerTurn(int16_t i) {

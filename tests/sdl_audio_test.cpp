@@ -1,0 +1,271 @@
+// The real sound and music devices. SDL's disk driver writes what the mixer mixes into a file
+// (16-bit stereo at 44.1 kHz), so these tests hear what a sound card would play.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "audio/mod_dx_music.h"
+#include "audio/mod_dx_sound.h"
+#include "audio_support.h"
+#include "env_guard.h"
+#include "platform/sdl_audio.h"
+#include "test_support.h"
+
+namespace salvo::platform {
+namespace {
+
+using test::EnvGuard;
+namespace fs = std::filesystem;
+
+TEST(MixerGainTest, HundredthsOfADecibelToTheMixersScale) {
+    const struct {
+        int32_t volume;
+        int gain;
+    } cases[] = {
+        {0, 128},   {-750, 54},  // the effects
+        {-270, 94},              // the song
+        {-900, 45}, {-3000, 4}, {-2000, 13},      {-10000, 0},
+        {-5000, 0}, {600, 128}, {INT32_MAX, 128}, {INT32_MIN, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MixerGain(c.volume), c.gain) << c.volume;
+}
+
+constexpr size_t kRate = 44100;
+constexpr size_t kBytesPerFrame = 4;  // two 16-bit channels
+/// What the mixer may have mixed that the file does not show yet: one mix of 1024 frames and
+/// the file's write buffer, with room to spare.
+constexpr size_t kLagFrames = 4096;
+/// RMS of a sound that is clearly heard: about -50 dB below full scale.
+constexpr double kAudible = 100;
+
+/// The real devices on SDL's disk driver. `msPerMix` is how long the driver waits after each
+/// mix of 1024 frames: nullptr for real time, small numbers to run faster.
+class DiskAudio {
+  public:
+    explicit DiskAudio(const char* msPerMix)
+        : file_((dir_.path() / "out.raw").string()),
+          driver_("SDL_AUDIODRIVER", "disk"),
+          output_("SDL_DISKAUDIOFILE", file_.c_str()),
+          delay_("SDL_DISKAUDIODELAY", msPerMix) {}
+
+    /// Frames in the file so far.
+    size_t Written() const {
+        std::error_code ec;
+        const uintmax_t bytes = fs::file_size(file_, ec);
+        return ec ? 0 : static_cast<size_t>(bytes / kBytesPerFrame);
+    }
+    /// Waits until the file holds `frames` frames. The limit only catches a stalled output.
+    void WaitFor(size_t frames) const {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Written() < frames) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                throw std::runtime_error("the audio output stalled");
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    /// Waits for the first frame from `from` on that is not silent, and returns it.
+    size_t WaitForSound(size_t from) const {
+        constexpr size_t kBlock = 4096;
+        for (;; from += kBlock) {
+            WaitFor(from + kBlock);
+            const std::vector<int16_t> block = Samples(from, from + kBlock);
+            for (size_t i = 0; i < block.size(); ++i)
+                if (block[i] != 0) return from + i / 2;
+        }
+    }
+    /// Interleaved samples of frames [from, to).
+    std::vector<int16_t> Samples(size_t from, size_t to) const {
+        std::ifstream in(file_, std::ios::binary);
+        std::vector<int16_t> out((to - from) * 2);
+        in.seekg(static_cast<std::streamoff>(from * kBytesPerFrame));
+        in.read(reinterpret_cast<char*>(out.data()),
+                static_cast<std::streamsize>(out.size() * sizeof(int16_t)));
+        if (!in) throw std::runtime_error("cannot read the disk driver's output");
+        return out;
+    }
+    double Rms(size_t from, size_t to) const {
+        double sum = 0;
+        const std::vector<int16_t> samples = Samples(from, to);
+        for (const int16_t s : samples) sum += static_cast<double>(s) * s;
+        return std::sqrt(sum / static_cast<double>(samples.size()));
+    }
+
+  private:
+    test::TempDir dir_{"salvo-disk-audio"};
+    std::string file_;
+    EnvGuard driver_;
+    EnvGuard output_;
+    EnvGuard delay_;
+};
+
+double Dbfs(double rms) {
+    return 20 * std::log10(std::max(rms, 1e-3) / 32768);
+}
+
+/// Frames of a canonical 16-bit mono wave file.
+size_t WaveFrames(const fs::path& file) {
+    return static_cast<size_t>((fs::file_size(file) - 44) / 2);
+}
+
+TEST(DiskAudioTest, TheSongAndEveryEffectAreHeard) {
+    DiskAudio disk(nullptr);  // about ten times real time
+    SdlMixer mixer;
+    SdlSoundDevice soundDevice(mixer);
+    SdlMusicDevice musicDevice(mixer);
+    const fs::path folder = test::AssetDir() / "Audio";
+    audio::modDXSound sound(soundDevice, folder);
+    audio::modDXMusic music(musicDevice, folder);
+    sound.SoundVolume = -750;
+    sound.InitSounds();
+    music.InitMusic();
+    ASSERT_TRUE(music.MusicReady) << "FluidSynth is there";
+    music.LoadMusic(0);
+    music.SetMusicVolume(65);
+    music.PlayMusic();
+
+    // The synthesiser takes a moment of the wall clock before its first note.
+    const size_t first = disk.WaitForSound(0);
+    disk.WaitFor(first + 3 * kRate);
+    const double song = disk.Rms(first, first + 3 * kRate);
+    EXPECT_GT(song, kAudible) << "the song's first three seconds";
+    std::cout << "song from frame " << first << ", 3 s: RMS " << song << " (" << Dbfs(song)
+              << " dBFS)\n";
+
+    music.StopMusic();
+    const size_t stopped = disk.Written() + kLagFrames;
+    disk.WaitFor(stopped + kRate / 4);
+    EXPECT_EQ(disk.Rms(stopped, stopped + kRate / 4), 0) << "silence once the song stops";
+
+    for (int16_t slot = 0; slot <= 7; ++slot) {
+        const std::string file = sound.SoundFiles(slot);
+        const size_t from = disk.Written();
+        sound.PlaySound(slot);
+        const size_t start = disk.WaitForSound(from);
+        const size_t end = start + WaveFrames(folder / file);
+        disk.WaitFor(end);
+        const double rms = disk.Rms(start, end);
+        EXPECT_GT(rms, kAudible) << file;
+        std::cout << "slot " << slot << " " << file << ": RMS " << rms << " (" << Dbfs(rms)
+                  << " dBFS)\n";
+    }
+}
+
+TEST(DiskAudioTest, AReplayedSlotStartsAgainOnItsOwnVoice) {
+    DiskAudio disk(nullptr);  // real time: the replay comes long before the first play ends
+    SdlMixer mixer;
+    SdlSoundDevice soundDevice(mixer);
+    test::TempDir dir("salvo-steps");
+    // A level step that marks the start: 0.1 s at 4000, then 1.9 s at 8000. Two voices at
+    // once would add up to other levels.
+    constexpr size_t kLead = kRate / 10;
+    constexpr size_t kLength = 2 * kRate;
+    std::vector<int16_t> steps(kLength, 8000);
+    std::fill(steps.begin(), steps.begin() + kLead, int16_t{4000});
+    test::WriteWave(dir.path() / "steps.wav", steps);
+    audio::modDXSound sound(soundDevice, dir.path());
+    sound.InitDirectSound();
+    ASSERT_EQ(sound.LoadSound("steps.wav", true), 0);
+    sound.SetSoundVolume(0, 0);  // full level: the mixer passes the samples unchanged
+
+    sound.PlaySound(0);
+    disk.WaitFor(disk.Written() + kRate / 2);
+    const size_t replay = disk.Written();
+    sound.PlaySound(0);
+    const size_t end = replay + kLength + kLagFrames + kRate / 10;
+    disk.WaitFor(end);
+
+    // The left channel as runs of one level: 0, low, high, other.
+    const std::vector<int16_t> samples = disk.Samples(0, end);
+    std::vector<std::pair<char, size_t>> runs;
+    for (size_t i = 0; i < samples.size(); i += 2) {
+        const int s = samples[i];
+        const char level = s == 0                   ? '0'
+                           : std::abs(s - 4000) < 8 ? 'L'
+                           : std::abs(s - 8000) < 8 ? 'H'
+                                                    : '?';
+        if (runs.empty() || runs.back().first != level) runs.push_back({level, 0});
+        ++runs.back().second;
+    }
+    if (runs.front().first == '0') runs.erase(runs.begin());  // the output may start silent
+    std::string levels;
+    for (const auto& run : runs) levels += run.first;
+    ASSERT_EQ(levels, "LHLH0") << "cut off by the replay, which starts from the beginning";
+    EXPECT_EQ(runs[0].second, kLead);
+    EXPECT_EQ(runs[2].second, kLead);
+    EXPECT_EQ(runs[3].second, kLength - kLead) << "the replay plays whole";
+}
+
+TEST(SdlAudioTest, WhatCannotBeLoadedFailsNamingIt) {
+    EnvGuard driver("SDL_AUDIODRIVER", "dummy");
+    test::TempDir dir("salvo-sdl-audio");
+    test::WriteFile(dir.path() / "noise.wav", "RIFF but nothing else");
+    SdlMixer mixer;
+    SdlSoundDevice sound(mixer);
+    SdlMusicDevice music(mixer);
+    sound.Open();
+    music.Open();
+    const auto fails = [](auto&& load, const fs::path& file) {
+        try {
+            load(file);
+            ADD_FAILURE() << file << " loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        }
+    };
+    const auto wave = [&](const fs::path& f) { sound.LoadWave(f, 0); };
+    const auto song = [&](const fs::path& f) { music.Load(f); };
+    fails(wave, dir.path() / "missing.wav");
+    fails(wave, dir.path() / "noise.wav");
+    fails(song, dir.path() / "Music.mid");
+    fails(song, dir.path() / "noise.wav");
+
+    SdlMusicDevice noFont(mixer, (dir.path() / "none.sf2").string());
+    EXPECT_THROW(noFont.Open(), std::runtime_error) << "no instruments, no synthesiser";
+}
+
+TEST(SdlAudioTest, WithoutFluidSynthTheMusicStaysOff) {
+    EnvGuard driver("SDL_AUDIODRIVER", "dummy");
+    EnvGuard noSynth("SDL_MIXER_DISABLE_FLUIDSYNTH", "1");
+    SdlMixer mixer;
+    SdlMusicDevice device(mixer);
+    audio::modDXMusic music(device, test::AssetDir() / "Audio");
+    music.InitMusic();
+    EXPECT_FALSE(music.MusicReady);
+}
+
+TEST(ProgramTest, WithoutAnAudioDeviceTheGameSaysSoAndEnds) {
+    test::TempDir dir("salvo-no-audio");
+    const fs::path err = dir.path() / "stderr.txt";
+    // No display and an audio driver that does not exist; the timeout only stops a hang.
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SALVO_NO_MESSAGE_BOX SDL_VIDEODRIVER=dummy "
+        "SDL_AUDIODRIVER=no-such-driver timeout 60 '" SALVO_BIN_DIR "/salvo' >/dev/null 2>'" +
+        err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(err);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << "SDL's reason and the message, nothing else";
+    EXPECT_EQ(lines[0].rfind("salvo: cannot start SDL audio: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("no-such-driver"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "Salvo: Unable to initialize DirectSound.");
+}
+
+}  // namespace
+}  // namespace salvo::platform
