@@ -1,0 +1,52 @@
+#include "platform/frame_pacer.h"
+
+#include <time.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace salvo::platform {
+
+uint64_t MonotonicClock::Now() const {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * kTicksPerSecond + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+void MonotonicClock::SleepUntil(uint64_t deadline) {
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(deadline / kTicksPerSecond);
+    until.tv_nsec = static_cast<long>(deadline % kTicksPerSecond);
+    // A signal cuts the sleep short; the deadline stays the same, so sleep again.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+FramePacer::FramePacer(uint64_t ticksPerSecond, uint32_t framesPerSecond)
+    : ticksPerSecond_(ticksPerSecond), framesPerSecond_(framesPerSecond) {
+    if (ticksPerSecond == 0 || framesPerSecond == 0 || ticksPerSecond < framesPerSecond)
+        throw std::invalid_argument("frame pacer needs a counter faster than its frame rate");
+}
+
+uint64_t FramePacer::Schedule(uint64_t now) {
+    if (started_) {
+        if (++frame_ == framesPerSecond_) {
+            anchor_ += ticksPerSecond_;
+            frame_ = 0;
+        }
+        const uint64_t deadline = anchor_ + frame_ * ticksPerSecond_ / framesPerSecond_;
+        if (now <= deadline) return deadline;
+    }
+    started_ = true;
+    anchor_ = now;
+    frame_ = 0;
+    return now;
+}
+
+uint64_t FramePacer::WaitForFrame(PacingClock& clock) {
+    const uint64_t deadline = Schedule(clock.Now());
+    clock.SleepUntil(deadline);
+    return deadline;
+}
+
+}  // namespace salvo::platform

@@ -1,0 +1,58 @@
+// When each flip may happen: a steady 60-per-second schedule, waited for by sleeping.
+#pragma once
+
+#include <cstdint>
+
+namespace salvo::platform {
+
+/// The clock a pacer reads and sleeps on, in the ticks its pacer counts.
+class PacingClock {
+  public:
+    virtual ~PacingClock() = default;
+    virtual uint64_t Now() const = 0;
+    /// Returns at `deadline` or later, never sooner.
+    virtual void SleepUntil(uint64_t deadline) = 0;
+};
+
+/// The system's monotonic clock in nanoseconds. It sleeps to an absolute deadline: a wake-up
+/// that comes late does not move the following deadlines, and nothing spins.
+class MonotonicClock final : public PacingClock {
+  public:
+    static constexpr uint64_t kTicksPerSecond = 1'000'000'000;
+    uint64_t Now() const override;
+    void SleepUntil(uint64_t deadline) override;
+};
+
+/// Pure arithmetic on a tick counter, so the schedule can be checked without waiting.
+class FramePacer {
+  public:
+    /// `ticksPerSecond` is the rate of the counter the times are read from.
+    FramePacer(uint64_t ticksPerSecond, uint32_t framesPerSecond);
+
+    /// A frame is ready at `now`: the counter value to wait for before it is shown (never less
+    /// than `now`). The first frame goes at once. Each later one is due one period after the
+    /// previous deadline, not after the previous return, so rounding and late wake-ups do not
+    /// make the rate drift. A late frame goes at once and restarts the schedule from `now`: no
+    /// frame is ever shown sooner than one period after the one before, as on a 60 Hz display.
+    uint64_t Schedule(uint64_t now);
+
+    /// Sleeps on `clock` until the next frame is due; returns the deadline it slept to.
+    uint64_t WaitForFrame(PacingClock& clock);
+
+    /// Forgets the schedule: the next frame goes at once.
+    void Reset() { started_ = false; }
+
+    /// One frame in counter ticks, rounded down.
+    uint64_t Period() const { return ticksPerSecond_ / framesPerSecond_; }
+
+  private:
+    uint64_t ticksPerSecond_;
+    uint32_t framesPerSecond_;
+    bool started_ = false;
+    // Deadlines are anchor_ + frame_ * ticksPerSecond_ / framesPerSecond_; the anchor moves on
+    // by a whole second every framesPerSecond_ frames, so the product never grows.
+    uint64_t anchor_ = 0;
+    uint32_t frame_ = 0;
+};
+
+}  // namespace salvo::platform
