@@ -1,0 +1,124 @@
+#include "platform/sharp_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace salvo::platform {
+
+namespace {
+
+/// Weights are 8-bit fractions: 256 is the whole of the second pixel.
+constexpr int64_t kWeightOne = 256;
+
+/// out = a * (1 - w) + b * w for every byte. Sixteen bits hold each product, which lets the
+/// compiler run the loop on vector registers.
+void BlendBytes(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                const uint16_t* __restrict w, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(
+            (a[i] * static_cast<uint16_t>(kWeightOne - w[i]) + b[i] * w[i]) >> 8);
+}
+
+void BlendBytes(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                uint16_t w, size_t n) {
+    const auto v = static_cast<uint16_t>(kWeightOne - w);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>((a[i] * v + b[i] * w) >> 8);
+}
+
+void CheckSpan(size_t available, int width, int height, size_t stride, const char* what) {
+    if (stride < static_cast<size_t>(width) ||
+        available < (static_cast<size_t>(height) - 1) * stride + static_cast<size_t>(width))
+        throw std::invalid_argument(std::string("SharpScaler: the ") + what +
+                                    " is too small for its rows");
+}
+
+}  // namespace
+
+SharpScaler::Taps SharpScaler::MakeTaps(int src, int dst, int multiple) {
+    Taps taps;
+    const int64_t enlarged = int64_t{src} * multiple;
+    for (int64_t o = 0; o < dst; ++o) {
+        // Output pixel o samples the enlarged picture at its centre, (o + 0.5) * enlarged /
+        // dst - 0.5, kept as the fraction num / den so whole multiples come out exact.
+        const int64_t num = (2 * o + 1) * enlarged - dst;
+        const int64_t den = 2 * int64_t{dst};
+        const int64_t at = num < 0 ? 0 : std::min(num / den, enlarged - 1);
+        const int64_t rest = num < 0 ? 0 : num - at * den;
+        const int64_t next = std::min(at + 1, enlarged - 1);
+        int first = static_cast<int>(at / multiple);
+        int second = static_cast<int>(next / multiple);
+        int64_t weight = first == second ? 0 : (rest * kWeightOne + den / 2) / den;
+        if (weight == kWeightOne) first = second;
+        if (weight == 0 || weight == kWeightOne) {
+            second = first;  // both taps on one game pixel: a plain copy
+            weight = 0;
+        }
+        taps.first.push_back(first);
+        taps.second.push_back(second);
+        taps.weight.push_back(static_cast<uint16_t>(weight));
+        if (weight != 0) taps.nearestOnly = false;
+    }
+    return taps;
+}
+
+SharpScaler::SharpScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int multiple)
+    : srcWidth_(srcWidth), srcHeight_(srcHeight) {
+    if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0 || multiple < 1)
+        throw std::invalid_argument("SharpScaler: empty size or multiple below 1");
+    columns_ = MakeTaps(srcWidth, dstWidth, multiple);
+    rows_ = MakeTaps(srcHeight, dstHeight, multiple);
+    for (const uint16_t w : columns_.weight) byteWeights_.insert(byteWeights_.end(), 4, w);
+    for (auto& row : cache_) row.resize(static_cast<size_t>(dstWidth));
+    firstPixels_.resize(static_cast<size_t>(dstWidth));
+    secondPixels_.resize(static_cast<size_t>(dstWidth));
+}
+
+void SharpScaler::Scale(std::span<const uint32_t> src, size_t srcStride, std::span<uint32_t> dst,
+                        size_t dstStride) {
+    CheckSpan(src.size(), srcWidth_, srcHeight_, srcStride, "source");
+    CheckSpan(dst.size(), DstWidth(), DstHeight(), dstStride, "destination");
+    cachedRow_[0] = cachedRow_[1] = -1;  // a new picture
+    const size_t width = static_cast<size_t>(DstWidth());
+    for (size_t y = 0; y < rows_.first.size(); ++y) {
+        uint32_t* out = dst.data() + y * dstStride;
+        const int firstRow = rows_.first[y];
+        const uint32_t* a = ScaledRow(src, srcStride, firstRow, -1);
+        if (rows_.weight[y] == 0) {
+            std::memcpy(out, a, width * sizeof(uint32_t));
+            continue;
+        }
+        const uint32_t* b = ScaledRow(src, srcStride, rows_.second[y], firstRow);
+        BlendBytes(reinterpret_cast<uint8_t*>(out), reinterpret_cast<const uint8_t*>(a),
+                   reinterpret_cast<const uint8_t*>(b), rows_.weight[y], width * 4);
+    }
+}
+
+const uint32_t* SharpScaler::ScaledRow(std::span<const uint32_t> src, size_t srcStride, int row,
+                                       int keep) {
+    for (int i = 0; i < 2; ++i)
+        if (cachedRow_[i] == row) return cache_[i].data();
+    const int slot = cachedRow_[0] == keep ? 1 : 0;
+    cachedRow_[slot] = row;
+    ScaleAcross(src.data() + static_cast<size_t>(row) * srcStride, cache_[slot].data());
+    return cache_[slot].data();
+}
+
+void SharpScaler::ScaleAcross(const uint32_t* srcRow, uint32_t* out) {
+    // The taps were made for this source width, so every index lies inside the row.
+    const size_t width = columns_.first.size();
+    if (columns_.nearestOnly) {
+        for (size_t x = 0; x < width; ++x) out[x] = srcRow[columns_.first[x]];
+        return;
+    }
+    for (size_t x = 0; x < width; ++x) {
+        firstPixels_[x] = srcRow[columns_.first[x]];
+        secondPixels_[x] = srcRow[columns_.second[x]];
+    }
+    BlendBytes(
+        reinterpret_cast<uint8_t*>(out), reinterpret_cast<const uint8_t*>(firstPixels_.data()),
+        reinterpret_cast<const uint8_t*>(secondPixels_.data()), byteWeights_.data(), width * 4);
+}
+
+}  // namespace salvo::platform

@@ -1,0 +1,57 @@
+// Enlarging the picture on the processor without uneven pixels: nearest-neighbour to a whole
+// multiple, then linear to the final size, done in one pass with no picture in between.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace salvo::platform {
+
+class SharpScaler {
+  public:
+    /// Prepares scaling a `srcWidth` x `srcHeight` picture to `dstWidth` x `dstHeight` through
+    /// its enlargement by the whole `multiple`. Throws std::invalid_argument on an empty size
+    /// or a multiple below 1.
+    SharpScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int multiple);
+
+    /// Scales `src` (rows of 32-bit pixels, `srcStride` pixels apart) into `dst` (rows
+    /// `dstStride` pixels apart). Throws std::invalid_argument when a span is too small for its
+    /// rows. Each byte of a pixel is scaled alone, so any 32-bit pixel layout works.
+    void Scale(std::span<const uint32_t> src, size_t srcStride, std::span<uint32_t> dst,
+               size_t dstStride);
+
+    int DstWidth() const { return static_cast<int>(columns_.first.size()); }
+    int DstHeight() const { return static_cast<int>(rows_.first.size()); }
+
+    /// How one axis samples its source: output i is first[i] blended towards second[i] by
+    /// weight[i] / 256.
+    struct Taps {
+        std::vector<int> first;
+        std::vector<int> second;
+        std::vector<uint16_t> weight;
+        bool nearestOnly = true;  ///< every weight is 0: a plain enlargement
+    };
+    /// The taps of one axis from `src` to `dst` pixels through `src * multiple`.
+    static Taps MakeTaps(int src, int dst, int multiple);
+
+  private:
+    /// The source row `row` scaled across, from the cache or made now; never evicts `keep`.
+    const uint32_t* ScaledRow(std::span<const uint32_t> src, size_t srcStride, int row, int keep);
+    void ScaleAcross(const uint32_t* srcRow, uint32_t* out);
+
+    int srcWidth_;
+    int srcHeight_;
+    Taps columns_;
+    Taps rows_;
+    std::vector<uint16_t> byteWeights_;  ///< columns_.weight repeated for each byte of a pixel
+    // Two scaled-across rows: an output row blends at most two source rows, and output rows
+    // visit the source rows in order, so each source row is scaled across once per frame.
+    std::vector<uint32_t> cache_[2];
+    int cachedRow_[2] = {-1, -1};
+    std::vector<uint32_t> firstPixels_;  ///< scratch: the pixels each column blends
+    std::vector<uint32_t> secondPixels_;
+};
+
+}  // namespace salvo::platform
