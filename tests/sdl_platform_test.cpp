@@ -24,37 +24,6 @@ using ::testing::HasSubstr;
 
 using test::EnvGuard;
 
-// ---- Pacing -------------------------------------------------------------------------------
-
-TEST(FramePacerTest, KeepsASteadyScheduleAndRestartsWhenLate) {
-    FramePacer pacer(600, 60);  // a counter of 600 ticks per second: one frame is 10 ticks
-    struct Step {
-        uint64_t now;
-        uint64_t expected;
-        const char* why;
-    };
-    const Step steps[] = {
-        {1000, 1000, "the first frame goes at once"},
-        {1003, 1010, "early: waits a whole period after the previous deadline"},
-        {1012, 1020, "early again"},
-        {1035, 1035, "late: goes at once"},
-        {1036, 1045, "never sooner than a period after the late frame"},
-        {1075, 1075, "late again: the schedule restarts from now"},
-        {1076, 1085, "one period after the restart"},
-    };
-    for (const Step& s : steps) EXPECT_EQ(pacer.Schedule(s.now), s.expected) << s.why;
-    pacer.Reset();
-    EXPECT_EQ(pacer.Schedule(1086), 1086u) << "after a reset the next frame goes at once";
-}
-
-TEST(FramePacerTest, SixtyFramesTakeExactlyOneSecondWhenThePeriodIsNotWhole) {
-    FramePacer pacer(1000, 60);  // 16.67 ticks per frame
-    uint64_t t = pacer.Schedule(5000);
-    for (int i = 0; i < 60; ++i) t = pacer.Schedule(t);
-    EXPECT_EQ(t, 6000u);
-    EXPECT_THROW(FramePacer(30, 60), std::invalid_argument);
-}
-
 // ---- Input mapping ------------------------------------------------------------------------
 
 TEST(InputMappingTest, KeysSendWindowsStyleCodes) {
@@ -83,6 +52,22 @@ TEST(InputMappingTest, KeysSendWindowsStyleCodes) {
         EXPECT_EQ(codes.keyPress, c.press) << SDL_GetKeyName(c.sym);
     }
     EXPECT_EQ(MapKey(-5, -1), KeyCodes{}) << "nonsense from SDL sends nothing";
+
+    struct Toggle {
+        SDL_Keycode sym;
+        Uint16 mod;
+        bool toggles;
+    };
+    const Toggle toggles[] = {
+        {SDLK_RETURN, KMOD_LALT, true},
+        {SDLK_KP_ENTER, KMOD_RALT, true},
+        {SDLK_RETURN, KMOD_LALT | KMOD_LSHIFT, true},
+        {SDLK_RETURN, KMOD_NONE, false},
+        {SDLK_RETURN, KMOD_LCTRL, false},
+        {SDLK_SPACE, KMOD_LALT, false},
+    };
+    for (const Toggle& t : toggles)
+        EXPECT_EQ(IsWindowToggle(t.sym, t.mod), t.toggles) << SDL_GetKeyName(t.sym) << " " << t.mod;
 }
 
 TEST(InputMappingTest, ButtonsModifiersAndPositions) {
@@ -118,25 +103,70 @@ TEST(InputMappingTest, ButtonsModifiersAndPositions) {
 class DummyDisplayTest : public ::testing::Test {
   protected:
     EnvGuard driver_{"SDL_VIDEODRIVER", "dummy"};
+    EnvGuard renderer_{"SDL_RENDER_DRIVER", nullptr};
     SdlDisplay display_;
 };
 
-TEST_F(DummyDisplayTest, OpensFlipsAndClosesTwice) {
-    display_.Open();
-    ASSERT_TRUE(display_.IsOpen());
-    EXPECT_EQ(display_.BackBuffer().Width(), kScreenWidth);
-    EXPECT_EQ(display_.BackBuffer().Height(), kScreenHeight);
-    display_.BackBuffer().SetPixel(10, 20, 0x336699);
-    EXPECT_EQ(display_.Flip(), FlipResult::Ok);
-    EXPECT_EQ(display_.BackBuffer().GetPixel(10, 20), 0x336699u) << "flip keeps the contents";
-    display_.Refresh();
+/// A window's pixel as 0xRRGGBB (the dummy driver's window pixels live in memory).
+uint32_t WindowPixel(SDL_Window* window, int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0xFFFFFFFF;
+    Uint8 r = 0, g = 0, b = 0;
+    const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], s->format, &r, &g, &b);
+    return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+}
 
-    display_.Close();
-    display_.Close();
-    EXPECT_FALSE(display_.IsOpen());
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "video is given back";
-    EXPECT_THROW(display_.BackBuffer(), std::logic_error);
-    EXPECT_THROW(display_.Flip(), std::logic_error);
+TEST_F(DummyDisplayTest, OpensFlipsAndClosesTwiceOnBothPresentPaths) {
+    struct Path {
+        const char* renderDriver;
+        const char* name;
+    };
+    // Without a graphics card the window's own pixels; a renderer when SDL_RENDER_DRIVER asks.
+    for (const Path& path :
+         {Path{nullptr, "window surface"}, Path{"software", "renderer software"}}) {
+        EnvGuard renderer("SDL_RENDER_DRIVER", path.renderDriver);
+        display_.Open();
+        ASSERT_TRUE(display_.IsOpen()) << path.name;
+        EXPECT_EQ(display_.PresentPath(), path.name);
+        EXPECT_EQ(display_.BackBuffer().Width(), kScreenWidth);
+        EXPECT_EQ(display_.BackBuffer().Height(), kScreenHeight);
+        display_.BackBuffer().SetPixel(10, 20, 0x336699);
+        EXPECT_EQ(display_.Flip(), FlipResult::Ok) << path.name;
+        EXPECT_EQ(display_.BackBuffer().GetPixel(10, 20), 0x336699u) << "flip keeps the contents";
+        display_.Refresh();
+
+        display_.Close();
+        display_.Close();
+        EXPECT_FALSE(display_.IsOpen());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "video is given back";
+        EXPECT_THROW(display_.BackBuffer(), std::logic_error);
+        EXPECT_THROW(display_.Flip(), std::logic_error);
+    }
+}
+
+TEST_F(DummyDisplayTest, TheWindowShowsThePictureEnlargedAndWholeInAWindow) {
+    display_.Open();
+    Surface& back = display_.BackBuffer();
+    for (int y = 19; y <= 21; ++y)
+        for (int x = 9; x <= 11; ++x) back.SetPixel(x, y, 0x336699);  // a 3 x 3 block
+    back.SetPixel(639, 479, 0xFF8000);
+    ASSERT_EQ(display_.Flip(), FlipResult::Ok);
+    // The dummy desktop is 1024 x 768: the picture fills it, 1.6 window pixels per game pixel.
+    EXPECT_EQ(WindowPixel(display_.Window(), 16, 32), 0x336699u) << "the block's middle";
+    EXPECT_EQ(WindowPixel(display_.Window(), 1023, 767), 0xFF8000u) << "the last pixel";
+    EXPECT_EQ(WindowPixel(display_.Window(), 5, 5), 0x000000u);
+
+    display_.ToggleWindowed();  // a 640 x 480 window: the dummy desktop has no room for 2x
+    ASSERT_TRUE(display_.IsWindowed());
+    display_.Refresh();
+    EXPECT_EQ(WindowPixel(display_.Window(), 10, 20), 0x336699u) << "one to one";
+    EXPECT_EQ(WindowPixel(display_.Window(), 639, 479), 0xFF8000u);
+    EXPECT_EQ(WindowPixel(display_.Window(), 12, 20), 0x000000u);
+    display_.ToggleWindowed();
+    EXPECT_FALSE(display_.IsWindowed());
+    display_.Refresh();
+    EXPECT_EQ(WindowPixel(display_.Window(), 1023, 767), 0xFF8000u) << "fullscreen again";
 }
 
 TEST_F(DummyDisplayTest, ARenderResetLosesTheSurfaceUntilRestored) {
@@ -188,13 +218,14 @@ class Recorder final : public WindowEvents {
     }
 };
 
-void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool repeat = false) {
+void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool repeat = false, Uint16 mod = 0) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.sym = sym;
     e.key.keysym.scancode = scancode;
+    e.key.keysym.mod = mod;
     ASSERT_EQ(SDL_PushEvent(&e), 1);
 }
 
@@ -244,7 +275,8 @@ TEST_F(EventPumpTest, DeliversKeysClicksAndCloseInOrder) {
     PushKey(SDLK_q, SDL_SCANCODE_Q);
     PushKey(SDLK_LEFT, SDL_SCANCODE_LEFT);
     SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_RCTRL));
-    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 100, 50);
+    // The dummy desktop is 1024 x 768: window (160, 80) is game pixel (100, 50).
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 160, 80);
     PushMotion(SDL_BUTTON_RMASK, 5000, -40);
     PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, -3, 900);
     PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 1);
@@ -263,6 +295,23 @@ TEST_F(EventPumpTest, DeliversKeysClicksAndCloseInOrder) {
                             "KeyPress 113", "KeyDown " + std::to_string(256 + SDL_SCANCODE_LEFT),
                             "MouseDown 2 3 100 50", "MouseMove 2 3 639 0", "MouseUp 2 3 0 479",
                             "Click", "Paint", "Unload"));
+}
+
+TEST_F(EventPumpTest, AltEnterSwitchesToAWindowAndBackUnseenByTheGame) {
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50);  // a 640 x 480 window: 1 to 1
+    pump_.DoEvents();
+    EXPECT_TRUE(display_.IsWindowed());
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true, KMOD_LALT);  // held down: no second switch
+    pump_.DoEvents();
+    EXPECT_TRUE(display_.IsWindowed());
+    PushKey(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, false, KMOD_RALT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 160, 80);  // fullscreen again: 1.6 to 1
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);                // Enter alone reaches the game
+    pump_.DoEvents();
+    EXPECT_FALSE(display_.IsWindowed());
+    EXPECT_THAT(recorder_.log, ElementsAre("MouseDown 1 0 100 50", "MouseUp 1 0 100 50", "Click",
+                                           "KeyDown 13", "KeyPress 13"));
 }
 
 TEST_F(EventPumpTest, TellsTheDisplayOfARenderReset) {

@@ -6,62 +6,46 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <thread>
+#include <string_view>
+
+#include "platform/picture_layout.h"
+#include "platform/render_probe.h"
 
 namespace salvo::platform {
 
 namespace {
 
 constexpr uint32_t kFramesPerSecond = 60;
+/// The window mode shows the game at twice its size where the desktop has the room.
+constexpr int kWindowedMultiple = 2;
 
-bool EnvSet(const char* name) {
+std::string_view Env(const char* name) {
     const char* value = std::getenv(name);
-    return value && *value;
+    return value ? std::string_view(value) : std::string_view();
 }
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error(what + ": " + SDL_GetError());
 }
 
-/// Sleeps for the bulk of the time, then yields on the counter: SDL_Delay alone may wake a
-/// millisecond or more late, which would cost whole frames at 60 per second.
-void WaitUntil(uint64_t deadline) {
-    const uint64_t ticksPerMs = std::max<uint64_t>(SDL_GetPerformanceFrequency() / 1000, 1);
-    for (;;) {
-        const uint64_t now = SDL_GetPerformanceCounter();
-        if (now >= deadline) return;
-        const uint64_t ms = (deadline - now) / ticksPerMs;
-        if (ms >= 2)
-            SDL_Delay(static_cast<Uint32>(ms - 1));
-        else
-            std::this_thread::yield();
-    }
+int DisplayOf(SDL_Window* window) {
+    return std::max(SDL_GetWindowDisplayIndex(window), 0);
+}
+
+/// The largest whole multiple of the game, up to kWindowedMultiple, that the desktop holds.
+int WindowedMultiple(SDL_Window* window) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(DisplayOf(window), &usable) != 0) return 1;
+    int multiple = kWindowedMultiple;
+    while (multiple > 1 &&
+           (usable.w < kScreenWidth * multiple || usable.h < kScreenHeight * multiple))
+        --multiple;
+    return multiple;
 }
 
 }  // namespace
 
-FramePacer::FramePacer(uint64_t ticksPerSecond, uint32_t framesPerSecond)
-    : ticksPerSecond_(ticksPerSecond), framesPerSecond_(framesPerSecond) {
-    if (ticksPerSecond == 0 || framesPerSecond == 0 || ticksPerSecond < framesPerSecond)
-        throw std::invalid_argument("frame pacer needs a counter faster than its frame rate");
-}
-
-uint64_t FramePacer::Schedule(uint64_t now) {
-    if (started_) {
-        if (++frame_ == framesPerSecond_) {
-            anchor_ += ticksPerSecond_;
-            frame_ = 0;
-        }
-        const uint64_t deadline = anchor_ + frame_ * ticksPerSecond_ / framesPerSecond_;
-        if (now <= deadline) return deadline;
-    }
-    started_ = true;
-    anchor_ = now;
-    frame_ = 0;
-    return now;
-}
-
-SdlDisplay::SdlDisplay() : pacer_(SDL_GetPerformanceFrequency(), kFramesPerSecond) {}
+SdlDisplay::SdlDisplay() : pacer_(MonotonicClock::kTicksPerSecond, kFramesPerSecond) {}
 
 SdlDisplay::~SdlDisplay() {
     Close();
@@ -79,57 +63,54 @@ void SdlDisplay::Open() {
 
 void SdlDisplay::OpenSteps() {
     // Without these SDL would pick its invisible offscreen driver and the game would run unseen.
-    if (!EnvSet("SDL_VIDEODRIVER") && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
+    if (Env("SDL_VIDEODRIVER").empty() && Env("DISPLAY").empty() && Env("WAYLAND_DISPLAY").empty())
         throw std::runtime_error("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
 
+    // The window's own pixels go straight to the window system; by default SDL would put an
+    // OpenGL texture behind them, which is what the window surface is here to avoid.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start the SDL video system");
     videoStarted_ = true;
 
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) Fail("cannot read the desktop's size");
     // Renderer vsync only where one refresh is one game frame; faster displays are paced alone.
-    vsync_ = desktop.refresh_rate == static_cast<int>(kFramesPerSecond);
+    const bool vsync = desktop.refresh_rate == static_cast<int>(kFramesPerSecond);
+    // A renderer when a graphics card does its work (or SDL_RENDER_DRIVER names one); where
+    // OpenGL would run on the processor, enlarging the picture ourselves costs far less.
+    const bool renderer = !Env("SDL_RENDER_DRIVER").empty() || DisplayRendersInHardware();
+    const std::string_view renderDriver = Env("SDL_RENDER_DRIVER");
+    // Made for OpenGL from the start: SDL would otherwise make the window a second time.
+    const Uint32 openGl =
+        renderer && (renderDriver.empty() || renderDriver == "opengl") ? SDL_WINDOW_OPENGL : 0;
 
     // Created at the desktop's size: without a window manager nothing would enlarge it.
     window_ = SDL_CreateWindow("Salvo", SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
                                SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), desktop.w, desktop.h,
-                               SDL_WINDOW_FULLSCREEN_DESKTOP);
+                               SDL_WINDOW_FULLSCREEN_DESKTOP | openGl);
     if (!window_) Fail("cannot create the game window");
-
-    CreateRenderer();
-    CreateTexture();
+    ChoosePresenter(renderer, vsync);
     backBuffer_ = Surface::Create(kScreenWidth, kScreenHeight);
 
+    windowed_ = false;
     SDL_SetWindowGrab(window_, SDL_TRUE);
     SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
     targetsLost_ = deviceLost_ = false;
     pacer_.Reset();
-
-    // Black until the first flip rather than whatever the window held.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    flipLog_.Open();
+    presenter_->Refresh();  // black until the first flip rather than whatever the window held
 }
 
-void SdlDisplay::CreateRenderer() {
-    const Uint32 sync = vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | sync);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) Fail("cannot create a renderer for the game window");
-    // Letterboxed: the 4:3 picture fills the height (or width) with black bars beside it.
-    if (SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight) != 0)
-        Fail("cannot set the renderer's logical size");
-}
-
-void SdlDisplay::CreateTexture() {
-    // Read when the texture is made: sharp pixels, no smoothing.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidth, kScreenHeight);
-    if (!texture_) Fail("cannot create the screen texture");
-    // The back buffer's unused top byte is 0; without blending it is never read as alpha.
-    if (SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE) != 0)
-        Fail("cannot set the screen texture's blend mode");
+void SdlDisplay::ChoosePresenter(bool renderer, bool vsync) {
+    if (renderer) {
+        try {
+            presenter_ = MakeRendererPresenter(window_, vsync);
+            return;
+        } catch (const std::runtime_error&) {
+            // No renderer to be had: the window's own pixels still show the game.
+        }
+    }
+    presenter_ = MakeSurfacePresenter(window_);
 }
 
 void SdlDisplay::Close() {
@@ -137,13 +118,11 @@ void SdlDisplay::Close() {
         SDL_SetWindowGrab(window_, SDL_FALSE);
         SDL_SetWindowFullscreen(window_, 0);
     }
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
+    presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     backBuffer_.reset();
+    flipLog_.Close();
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted_ = false;
 }
@@ -155,8 +134,7 @@ Surface& SdlDisplay::BackBuffer() {
 }
 
 FlipResult SdlDisplay::Flip() {
-    if (!renderer_ || !texture_ || !backBuffer_)
-        throw std::logic_error("flip on a display that is not open");
+    if (!presenter_ || !backBuffer_) throw std::logic_error("flip on a display that is not open");
     // Resets may still wait in the queue when the pump has not run since they happened.
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_RENDER_DEVICE_RESET,
                        SDL_RENDER_DEVICE_RESET) > 0)
@@ -165,29 +143,16 @@ FlipResult SdlDisplay::Flip() {
                        SDL_RENDER_TARGETS_RESET) > 0)
         targetsLost_ = true;
 
-    WaitUntil(pacer_.Schedule(SDL_GetPerformanceCounter()));
+    pacer_.WaitForFrame(clock_);
     if (targetsLost_ || deviceLost_) return FlipResult::SurfaceLost;
-
-    SDL_Surface* pixels = backBuffer_->Raw();
-    const bool locked = SDL_MUSTLOCK(pixels);
-    if (locked && SDL_LockSurface(pixels) != 0) Fail("cannot read the back buffer");
-    const int rc = SDL_UpdateTexture(texture_, nullptr, pixels->pixels, pixels->pitch);
-    if (locked) SDL_UnlockSurface(pixels);
-    if (rc != 0) Fail("cannot copy the back buffer to the screen");
-    Present();
+    presenter_->Present(*backBuffer_->Raw());
+    flipLog_.Note();
     return FlipResult::Ok;
 }
 
-void SdlDisplay::Present() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-}
-
 void SdlDisplay::Refresh() {
-    if (!renderer_ || !texture_ || targetsLost_ || deviceLost_) return;
-    Present();
+    if (!presenter_ || targetsLost_ || deviceLost_) return;
+    presenter_->Refresh();
 }
 
 void SdlDisplay::NoteRenderReset(bool deviceReset) {
@@ -198,15 +163,8 @@ void SdlDisplay::NoteRenderReset(bool deviceReset) {
 }
 
 void SdlDisplay::Restore() {
-    if (!window_) throw std::logic_error("restore on a display that is not open");
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    if (deviceLost_) {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-        CreateRenderer();
-    }
-    CreateTexture();
+    if (!presenter_) throw std::logic_error("restore on a display that is not open");
+    presenter_->Restore(deviceLost_);
     // The resets that led here are dealt with; they must not report the loss a second time.
     SDL_FlushEvents(SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET);
     targetsLost_ = deviceLost_ = false;
@@ -215,6 +173,32 @@ void SdlDisplay::Restore() {
 void SdlDisplay::ShowCursor(bool visible) {
     cursorVisible_ = visible;
     if (videoStarted_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlDisplay::ToggleWindowed() {
+    if (!window_) return;
+    if (windowed_) {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        SDL_SetWindowGrab(window_, SDL_TRUE);
+        windowed_ = false;
+    } else {
+        if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
+        SDL_SetWindowGrab(window_, SDL_FALSE);
+        const int multiple = WindowedMultiple(window_);
+        SDL_SetWindowResizable(window_, SDL_TRUE);  // any size keeps the picture's shape
+        SDL_SetWindowSize(window_, kScreenWidth * multiple, kScreenHeight * multiple);
+        const int display = DisplayOf(window_);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        windowed_ = true;
+    }
+    // The window system answers with a resize and an expose; the pump redraws then.
+}
+
+void SdlDisplay::ToScreen(int windowX, int windowY, int& screenX, int& screenY) const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    LayOutPicture(w, h).ToScreen(windowX, windowY, screenX, screenY);
 }
 
 }  // namespace salvo::platform

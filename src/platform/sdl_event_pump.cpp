@@ -28,6 +28,10 @@ KeyCodes MapKey(int32_t sym, int32_t scancode) {
     return codes;
 }
 
+bool IsWindowToggle(int32_t sym, uint16_t modState) {
+    return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (modState & KMOD_ALT) != 0;
+}
+
 int16_t MapButton(uint8_t sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT:
@@ -64,6 +68,13 @@ float ClampToScreen(int32_t coordinate, int extent) {
 SdlEventPump::SdlEventPump(const Clock& clock, SdlDisplay& display)
     : EventPump(clock), display_(display) {}
 
+void SdlEventPump::MapPosition(int32_t x, int32_t y, float& screenX, float& screenY) const {
+    int sx = 0, sy = 0;
+    display_.ToScreen(x, y, sx, sy);
+    screenX = ClampToScreen(sx, kScreenWidth);
+    screenY = ClampToScreen(sy, kScreenHeight);
+}
+
 void SdlEventPump::DeliverPending(WindowEvents& sink) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -71,6 +82,10 @@ void SdlEventPump::DeliverPending(WindowEvents& sink) {
         if (unloaded_) continue;
         switch (e.type) {
             case SDL_KEYDOWN: {
+                if (IsWindowToggle(e.key.keysym.sym, e.key.keysym.mod)) {
+                    if (!e.key.repeat) display_.ToggleWindowed();  // held down: once
+                    break;
+                }
                 const KeyCodes codes = MapKey(e.key.keysym.sym, e.key.keysym.scancode);
                 if (codes.keyDown) sink.KeyDown(*codes.keyDown);
                 if (codes.keyPress) sink.KeyPress(*codes.keyPress);
@@ -81,8 +96,8 @@ void SdlEventPump::DeliverPending(WindowEvents& sink) {
                 const int16_t button = MapButton(e.button.button);
                 if (button == 0) break;
                 const int16_t shift = MapModifiers(SDL_GetModState());
-                const float x = ClampToScreen(e.button.x, kScreenWidth);
-                const float y = ClampToScreen(e.button.y, kScreenHeight);
+                float x = 0, y = 0;
+                MapPosition(e.button.x, e.button.y, x, y);
                 if (e.type == SDL_MOUSEBUTTONDOWN) {
                     sink.MouseDown(button, shift, x, y);
                 } else {
@@ -91,15 +106,19 @@ void SdlEventPump::DeliverPending(WindowEvents& sink) {
                 }
                 break;
             }
-            case SDL_MOUSEMOTION:
-                sink.MouseMove(MapButtonMask(e.motion.state), MapModifiers(SDL_GetModState()),
-                               ClampToScreen(e.motion.x, kScreenWidth),
-                               ClampToScreen(e.motion.y, kScreenHeight));
+            case SDL_MOUSEMOTION: {
+                float x = 0, y = 0;
+                MapPosition(e.motion.x, e.motion.y, x, y);
+                sink.MouseMove(MapButtonMask(e.motion.state), MapModifiers(SDL_GetModState()), x,
+                               y);
                 break;
+            }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                     display_.Refresh();
                     sink.Paint();
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    display_.Refresh();  // the picture fitted to the new size at once
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     unloaded_ = true;
                     sink.Unload();

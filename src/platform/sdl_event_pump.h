@@ -23,6 +23,9 @@ struct KeyCodes {
 /// Esc, Return, Tab and Backspace carry their character codes. Any other key goes down as
 /// 256 + its scancode, above every character code, and types its character if it has one.
 KeyCodes MapKey(int32_t sym, int32_t scancode);
+/// True for the key that switches between fullscreen and a window: Alt+Enter. The platform
+/// handles it; the game never sees it.
+bool IsWindowToggle(int32_t sym, uint16_t sdlModState);
 /// SDL's button number to the game's (1 left, 2 right, 4 middle); 0 for a button it ignores.
 int16_t MapButton(uint8_t sdlButton);
 /// SDL's mask of held buttons to the game's mask of the same three buttons.
@@ -35,7 +38,8 @@ float ClampToScreen(int32_t coordinate, int extent);
 
 class SdlEventPump final : public EventPump {
   public:
-    /// `display` shows its last frame again when the window is uncovered and learns of lost
+    /// `display` shows its last frame again when the window is uncovered or resized, maps mouse
+    /// positions to the screen, switches to and from a window on Alt+Enter and learns of lost
     /// renderer textures.
     SdlEventPump(const Clock& clock, SdlDisplay& display);
 
@@ -48,6 +52,9 @@ class SdlEventPump final : public EventPump {
 
   private:
     SdlDisplay& display_;
+    /// A window position as the game pixel under it, held on the screen.
+    void MapPosition(int32_t x, int32_t y, float& screenX, float& screenY) const;
+
     bool unloaded_ = false;  // the window is told it closed only once
 };
 

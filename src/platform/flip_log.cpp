@@ -1,0 +1,32 @@
+#include "platform/flip_log.h"
+
+#include <time.h>
+
+#include <cinttypes>
+#include <cstdlib>
+
+namespace salvo::platform {
+
+namespace {
+uint64_t Nanoseconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+}  // namespace
+
+void FlipLog::Open() {
+    const char* path = std::getenv("SALVO_FLIP_LOG");
+    if (!path || !*path || file_) return;
+    file_.reset(std::fopen(path, "w"));
+    if (!file_) std::fprintf(stderr, "Salvo: cannot write the flip log %s\n", path);
+}
+
+void FlipLog::Note() {
+    if (!file_) return;
+    // The wall clock lets a script measure from before the program started.
+    std::fprintf(file_.get(), "%" PRIu64 " %" PRIu64 "\n", Nanoseconds(CLOCK_MONOTONIC),
+                 Nanoseconds(CLOCK_REALTIME));
+}
+
+}  // namespace salvo::platform
