@@ -1,5 +1,6 @@
 #include "shell/form1.h"
 
+#include <future>
 #include <utility>
 
 #include "input/keys.h"
@@ -82,10 +83,18 @@ void Form1::Paint() {
     startRequested = false;
     if (initialized) return;  // later Paints only clear the start request
     initialized = true;
-    DDInitiation();
+    // The pictures load on a second core while the display opens: each takes a good part of
+    // the start-up. A picture that cannot be read is still reported here, after the display.
+    platform::Surface::PrepareLoadingOnAnotherThread();
+    std::future<Pictures> loading = std::async(std::launch::async, [folder = folder_] {
+        Pictures loaded;
+        LoadPictures(loaded, folder);
+        return loaded;
+    });
+    DDInitiation();  // when it fails, leaving here waits for the loading to end
     // The system pointer is hidden once the window exists; from here on the cursor is drawn.
     platform_.display.ShowCursor(false);
-    LoadPictures(pictures, folder_);
+    pictures = loading.get();
     ShowTitleScreen();
     if (unloaded_) return;
     pictures.surfLogo.reset();  // the title picture is used only there
