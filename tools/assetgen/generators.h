@@ -20,6 +20,8 @@ void GenerateMap(const Path& outDir);
 void GenerateSounds(const Path& outDir);
 /// Audio/Music.mid.
 void GenerateMusic(const Path& outDir);
+/// salvo.png: the desktop icon, 128 x 128 with transparency.
+void GenerateIcon(const Path& outDir);
 /// One PNG showing every generated picture of `assetDir` for review.
 void WriteContactSheet(const Path& assetDir, const Path& pngFile);
 

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
         assetgen::GenerateInterfacePictures(out);
         assetgen::GenerateExplosions(out);
         assetgen::GenerateRobotSheets(out);
+        assetgen::GenerateIcon(out);
         assetgen::GenerateSounds(out);
         assetgen::GenerateMusic(out);
         return 0;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "robot_muzzles.h"
@@ -52,6 +54,14 @@ struct FacingAim {
 
 /// Aims the guns of `sheet` in `facing` onto the lines its shots fly along.
 FacingAim AimFacing(const RobotSheet& sheet, int facing);
+
+class PovrayJob;
+
+/// Starts POV-Ray on frames `first` to `last` of `sheet` (frame n is facing n / 2 in walking
+/// pose n % 2), each `pixels` wide and high, in `dir`; they come out as frameNN.png with alpha.
+std::unique_ptr<PovrayJob> StartRobotRender(const RobotSheet& sheet,
+                                            const std::filesystem::path& dir, int pixels, int first,
+                                            int last);
 
 /// The POV-Ray declarations of a sheet: frame, paint, turns and gun tips of all facings.
 std::string SheetInclude(const RobotSheet& sheet);

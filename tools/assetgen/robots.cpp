@@ -33,19 +33,25 @@ void WriteText(const Path& file, const std::string& text) {
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-std::unique_ptr<PovrayJob> StartRender(const RobotSheet& sheet, const Path& dir) {
+}  // namespace
+
+std::unique_ptr<PovrayJob> StartRobotRender(const RobotSheet& sheet, const Path& dir, int pixels,
+                                            int first, int last) {
     std::filesystem::create_directories(dir);
     for (const char* name : kSceneFiles)
         std::filesystem::copy_file(Path(SALVO_SCENE_DIR) / name, dir / name);
     WriteText(dir / "sheet.inc", SheetInclude(sheet));
-    const std::string size = std::to_string(sheet.frame);
-    const std::string last = std::to_string(kFrames - 1);
+    const std::string size = std::to_string(pixels);
+    const std::string lastFrame = std::to_string(kFrames - 1);
     // Frame n of the animation is facing n / 2 in walking pose n % 2 (clock = n).
     return std::make_unique<PovrayJob>(
         dir, std::vector<std::string>{"+Irobot.pov", "+Oframe.png", "+W" + size, "+H" + size, "+FN",
-                                      "+UA", "+A0.05", "+AM2", "+R3", "+KFI0", "+KFF" + last,
-                                      "+KI0", "+KF" + last, "-D", "+WT1"});
+                                      "+UA", "+A0.05", "+AM2", "+R3", "+KFI0", "+KFF" + lastFrame,
+                                      "+KI0", "+KF" + lastFrame, "+SF" + std::to_string(first),
+                                      "+EF" + std::to_string(last), "-D", "+WT1"});
 }
+
+namespace {
 
 /// The render over black: colour times coverage, every covered pixel at least near-black.
 Image Flatten(const Path& png) {
@@ -115,7 +121,8 @@ void GenerateRobotSheets(const Path& out) {
     // All four sheets render at once; each render is one thread.
     std::vector<std::unique_ptr<PovrayJob>> jobs;
     for (const RobotSheet& sheet : kRobotSheets)
-        jobs.push_back(StartRender(sheet, work.Path() / Path(sheet.file).stem()));
+        jobs.push_back(StartRobotRender(sheet, work.Path() / Path(sheet.file).stem(), sheet.frame,
+                                        0, kFrames - 1));
     for (size_t i = 0; i < jobs.size(); ++i) {
         const RobotSheet& sheet = kRobotSheets.at(i);
         try {
