@@ -18,6 +18,7 @@ run_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libfluidsy
               libsdl2-ttf-dev libsdl2-image-dev timgm6mb-soundfont fonts-dejavu-core
               nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
               povray povray-includes)
+run_packages+=(libx11-dev)  # the display probe asks the X server itself
 # xwd comes from x11-apps; convert and compare from imagemagick.
 test_packages=(xvfb xdotool x11-apps imagemagick clang)
 

@@ -178,6 +178,12 @@ void SdlDisplay::ShowCursor(bool visible) {
 void SdlDisplay::ToggleWindowed() {
     if (!window_) return;
     if (windowed_) {
+        // Spread over the desktop first: without a window manager nobody else would.
+        SDL_Rect desktop{};
+        if (SDL_GetDisplayBounds(DisplayOf(window_), &desktop) == 0) {
+            SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+            SDL_SetWindowSize(window_, desktop.w, desktop.h);
+        }
         if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
         SDL_SetWindowGrab(window_, SDL_TRUE);
         windowed_ = false;
