@@ -5,6 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace salvo::platform {
 
 namespace {
@@ -12,19 +16,55 @@ namespace {
 /// Weights are 8-bit fractions: 256 is the whole of the second pixel.
 constexpr int64_t kWeightOne = 256;
 
-/// out = a * (1 - w) + b * w for every byte. Sixteen bits hold each product, which lets the
-/// compiler run the loop on vector registers.
-void BlendBytes(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
-                const uint16_t* __restrict w, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        out[i] = static_cast<uint8_t>(
-            (a[i] * static_cast<uint16_t>(kWeightOne - w[i]) + b[i] * w[i]) >> 8);
-}
-
+/// out = a * (1 - w) + b * w for every byte of two rows, one weight for all. Sixteen bits hold
+/// each product, which lets the compiler run the loop on vector registers.
 void BlendBytes(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
                 uint16_t w, size_t n) {
     const auto v = static_cast<uint16_t>(kWeightOne - w);
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>((a[i] * v + b[i] * w) >> 8);
+}
+
+/// One pixel of a blended pair: row[i] * (256 - w) + row[i + 1] * w, byte by byte, where
+/// `weights` holds 256 - w four times, then w four times.
+uint32_t BlendPair(const uint32_t* pair, const uint16_t* weights) {
+    uint8_t bytes[8];
+    std::memcpy(bytes, pair, sizeof bytes);
+    uint8_t blended[4];
+    for (int c = 0; c < 4; ++c)
+        blended[c] =
+            static_cast<uint8_t>((bytes[c] * weights[c] + bytes[4 + c] * weights[4 + c]) >> 8);
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, blended, sizeof pixel);
+    return pixel;
+}
+
+/// out[x] blends the pair of pixels at row + first[x] with the eight weights of x. The scaler's
+/// most frequent step: on SSE2 two outputs at a time.
+void BlendPairs(const uint32_t* row, const int* first, const uint16_t* weights, uint32_t* out,
+                size_t n) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    auto load = [&](size_t i) {
+        int64_t pair = 0;
+        std::memcpy(&pair, row + first[i], sizeof pair);
+        return pair;
+    };
+    for (; x + 2 <= n; x += 2) {
+        const __m128i pairs = _mm_set_epi64x(load(x + 1), load(x));  // a, b of x; a, b of x + 1
+        const __m128i lo =
+            _mm_mullo_epi16(_mm_unpacklo_epi8(pairs, zero),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * x)));
+        const __m128i hi = _mm_mullo_epi16(
+            _mm_unpackhi_epi8(pairs, zero),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * (x + 1))));
+        // Each output's a * (256 - w) plus its b * w: at most 255 * 256, inside 16 bits.
+        const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(lo, hi), _mm_unpackhi_epi64(lo, hi));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x),
+                         _mm_packus_epi16(_mm_srli_epi16(sums, 8), zero));
+    }
+#endif
+    for (; x < n; ++x) out[x] = BlendPair(row + first[x], weights + 8 * x);
 }
 
 void CheckSpan(size_t available, int width, int height, size_t stride, const char* what) {
@@ -69,10 +109,12 @@ SharpScaler::SharpScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeigh
         throw std::invalid_argument("SharpScaler: empty size or multiple below 1");
     columns_ = MakeTaps(srcWidth, dstWidth, multiple);
     rows_ = MakeTaps(srcHeight, dstHeight, multiple);
-    for (const uint16_t w : columns_.weight) byteWeights_.insert(byteWeights_.end(), 4, w);
+    for (const uint16_t w : columns_.weight) {
+        pairWeights_.insert(pairWeights_.end(), 4, static_cast<uint16_t>(kWeightOne - w));
+        pairWeights_.insert(pairWeights_.end(), 4, w);
+    }
     for (auto& row : cache_) row.resize(static_cast<size_t>(dstWidth));
-    firstPixels_.resize(static_cast<size_t>(dstWidth));
-    secondPixels_.resize(static_cast<size_t>(dstWidth));
+    paddedRow_.resize(static_cast<size_t>(srcWidth) + 1);
 }
 
 void SharpScaler::Scale(std::span<const uint32_t> src, size_t srcStride, std::span<uint32_t> dst,
@@ -112,13 +154,11 @@ void SharpScaler::ScaleAcross(const uint32_t* srcRow, uint32_t* out) {
         for (size_t x = 0; x < width; ++x) out[x] = srcRow[columns_.first[x]];
         return;
     }
-    for (size_t x = 0; x < width; ++x) {
-        firstPixels_[x] = srcRow[columns_.first[x]];
-        secondPixels_[x] = srcRow[columns_.second[x]];
-    }
-    BlendBytes(
-        reinterpret_cast<uint8_t*>(out), reinterpret_cast<const uint8_t*>(firstPixels_.data()),
-        reinterpret_cast<const uint8_t*>(secondPixels_.data()), byteWeights_.data(), width * 4);
+    // Every output blends a source pixel with its right neighbour (weight 0 for a plain copy);
+    // the last pixel is repeated so that the neighbour always exists.
+    std::copy(srcRow, srcRow + srcWidth_, paddedRow_.begin());
+    paddedRow_.back() = srcRow[srcWidth_ - 1];
+    BlendPairs(paddedRow_.data(), columns_.first.data(), pairWeights_.data(), out, width);
 }
 
 }  // namespace salvo::platform

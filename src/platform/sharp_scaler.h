@@ -45,13 +45,14 @@ class SharpScaler {
     int srcHeight_;
     Taps columns_;
     Taps rows_;
-    std::vector<uint16_t> byteWeights_;  ///< columns_.weight repeated for each byte of a pixel
+    /// Per output column: 256 - weight four times, then the weight four times, one for each
+    /// byte of the two pixels it blends.
+    std::vector<uint16_t> pairWeights_;
     // Two scaled-across rows: an output row blends at most two source rows, and output rows
     // visit the source rows in order, so each source row is scaled across once per frame.
     std::vector<uint32_t> cache_[2];
     int cachedRow_[2] = {-1, -1};
-    std::vector<uint32_t> firstPixels_;  ///< scratch: the pixels each column blends
-    std::vector<uint32_t> secondPixels_;
+    std::vector<uint32_t> paddedRow_;  ///< scratch: a source row and its last pixel again
 };
 
 }  // namespace salvo::platform
