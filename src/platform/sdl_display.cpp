@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display_probe.h"
 #include "platform/picture_layout.h"
-#include "platform/render_probe.h"
 
 namespace salvo::platform {
 
@@ -76,18 +76,24 @@ void SdlDisplay::OpenSteps() {
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) Fail("cannot read the desktop's size");
     // Renderer vsync only where one refresh is one game frame; faster displays are paced alone.
     const bool vsync = desktop.refresh_rate == static_cast<int>(kFramesPerSecond);
+    const DisplayTraits traits = ProbeDisplay();
     // A renderer when a graphics card does its work (or SDL_RENDER_DRIVER names one); where
     // OpenGL would run on the processor, enlarging the picture ourselves costs far less.
-    const bool renderer = !Env("SDL_RENDER_DRIVER").empty() || DisplayRendersInHardware();
     const std::string_view renderDriver = Env("SDL_RENDER_DRIVER");
+    const bool renderer = !renderDriver.empty() || traits.rendersInHardware;
     // Made for OpenGL from the start: SDL would otherwise make the window a second time.
     const Uint32 openGl =
         renderer && (renderDriver.empty() || renderDriver == "opengl") ? SDL_WINDOW_OPENGL : 0;
 
-    // Created at the desktop's size: without a window manager nothing would enlarge it.
-    window_ = SDL_CreateWindow("Salvo", SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
-                               SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), desktop.w, desktop.h,
-                               SDL_WINDOW_FULLSCREEN_DESKTOP | openGl);
+    // Created at the desktop's size: without a window manager nothing would enlarge it. With
+    // none, a window covering the desktop is all that fullscreen could be, and asking SDL for
+    // fullscreen would only wait for an answer that never comes.
+    windowManager_ = traits.windowManager;
+    SDL_Rect bounds{0, 0, desktop.w, desktop.h};
+    SDL_GetDisplayBounds(0, &bounds);
+    const Uint32 fullscreen = windowManager_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    window_ =
+        SDL_CreateWindow("Salvo", bounds.x, bounds.y, bounds.w, bounds.h, fullscreen | openGl);
     if (!window_) Fail("cannot create the game window");
     ChoosePresenter(renderer, vsync);
     backBuffer_ = Surface::Create(kScreenWidth, kScreenHeight);
@@ -177,23 +183,24 @@ void SdlDisplay::ShowCursor(bool visible) {
 
 void SdlDisplay::ToggleWindowed() {
     if (!window_) return;
+    const int display = DisplayOf(window_);
     if (windowed_) {
-        // Spread over the desktop first: without a window manager nobody else would.
+        // Spread over the desktop first: without a window manager that is all there is to do.
         SDL_Rect desktop{};
-        if (SDL_GetDisplayBounds(DisplayOf(window_), &desktop) == 0) {
+        if (SDL_GetDisplayBounds(display, &desktop) == 0) {
             SDL_SetWindowPosition(window_, desktop.x, desktop.y);
             SDL_SetWindowSize(window_, desktop.w, desktop.h);
         }
-        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        if (windowManager_ && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            return;
         SDL_SetWindowGrab(window_, SDL_TRUE);
         windowed_ = false;
     } else {
-        if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
+        if (windowManager_ && SDL_SetWindowFullscreen(window_, 0) != 0) return;
         SDL_SetWindowGrab(window_, SDL_FALSE);
         const int multiple = WindowedMultiple(window_);
         SDL_SetWindowResizable(window_, SDL_TRUE);  // any size keeps the picture's shape
         SDL_SetWindowSize(window_, kScreenWidth * multiple, kScreenHeight * multiple);
-        const int display = DisplayOf(window_);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                               SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         windowed_ = true;

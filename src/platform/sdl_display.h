@@ -63,6 +63,8 @@ class SdlDisplay final : public Display {
     bool deviceLost_ = false;
     bool cursorVisible_ = true;
     bool windowed_ = false;
+    /// Fullscreen is asked of the window manager; without one the window covers the desktop.
+    bool windowManager_ = true;
     MonotonicClock clock_;
     FramePacer pacer_;
     FlipLog flipLog_;

@@ -1,0 +1,21 @@
+// What the display offers, asked before the game window exists and before any OpenGL library
+// is loaded.
+#pragma once
+
+namespace salvo::platform {
+
+struct DisplayTraits {
+    /// An SDL renderer would run on a graphics card. On X11 that is a server offering direct
+    /// rendering (DRI3, DRI2 or NVIDIA's GLX); Xvfb, VNC and remote desktops offer none, and
+    /// OpenGL there is Mesa's rasteriser on the processor. Other drivers with a screen are
+    /// taken to have one; SDL's invisible drivers have none.
+    bool rendersInHardware = false;
+    /// A window manager runs. Without one (a bare X server, a kiosk) nobody acts on a
+    /// fullscreen request: SDL would wait for an answer in vain.
+    bool windowManager = true;
+};
+
+/// Asks the current SDL video driver's display. Call with SDL's video running.
+DisplayTraits ProbeDisplay();
+
+}  // namespace salvo::platform
