@@ -5,11 +5,14 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <limits>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/bmp_header.h"
+#include "platform/picture_memory.h"
 #include "platform/text_font.h"
 
 namespace salvo::platform {
@@ -40,19 +43,30 @@ Uint32* PixelAt(SDL_Surface* s, int x, int y) {
 }
 }  // namespace
 
-Surface::Surface(SDL_Surface* owned) : surface_(Prepare(owned)) {}
+Surface::Surface(SDL_Surface* owned, std::unique_ptr<PictureMemory> memory)
+    : memory_(std::move(memory)), surface_(Prepare(owned)) {}
 Surface::~Surface() {
     SDL_FreeSurface(surface_);
 }
 
 std::unique_ptr<Surface> Surface::Create(int width, int height) {
-    if (width <= 0 || height <= 0)
+    constexpr int kBytesPerPixel = 4;
+    if (width <= 0 || height <= 0 || width > std::numeric_limits<int>::max() / kBytesPerPixel)
         throw std::runtime_error("cannot create a picture of " + std::to_string(width) + " x " +
                                  std::to_string(height) + " pixels");
+    const int pitch = width * kBytesPerPixel;
+    const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(height);
+    if (bytes >= PictureMemory::kHugePage) {
+        auto memory = std::make_unique<PictureMemory>(bytes);  // zeroed: black
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(memory->Data(), width, height, 32, pitch, kFormat);
+        if (!s) throw std::runtime_error(std::string("cannot create a picture: ") + SDL_GetError());
+        return std::unique_ptr<Surface>(new Surface(s, std::move(memory)));
+    }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFormat);
     if (!s) throw std::runtime_error(std::string("cannot create a picture: ") + SDL_GetError());
     SDL_FillRect(s, nullptr, 0);
-    return std::unique_ptr<Surface>(new Surface(s));
+    return std::unique_ptr<Surface>(new Surface(s, nullptr));
 }
 
 std::unique_ptr<Surface> Surface::LoadBmp(const std::filesystem::path& file) {
@@ -79,7 +93,7 @@ std::unique_ptr<Surface> Surface::LoadBmp(const std::filesystem::path& file) {
     if (!converted)
         throw std::runtime_error("cannot convert the picture " + file.string() + ": " +
                                  SDL_GetError());
-    return std::unique_ptr<Surface>(new Surface(converted));
+    return std::unique_ptr<Surface>(new Surface(converted, nullptr));
 }
 
 void Surface::PrepareLoadingOnAnotherThread() {

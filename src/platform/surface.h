@@ -12,6 +12,7 @@ struct SDL_Surface;
 
 namespace salvo::platform {
 
+class PictureMemory;
 class TextFont;
 
 /// A 32-bit picture in system memory. Pure black (RGB 0, 0, 0) is transparent in every blit.
@@ -63,7 +64,8 @@ class Surface {
     SDL_Surface* Raw() const { return surface_; }
 
   private:
-    explicit Surface(SDL_Surface* owned);
+    Surface(SDL_Surface* owned, std::unique_ptr<PictureMemory> memory);
+    std::unique_ptr<PictureMemory> memory_;  ///< the pixels of a big picture; else SDL's own
     SDL_Surface* surface_;
     uint32_t foreColor_ = 0xFFFFFF;
 };
