@@ -96,12 +96,6 @@ std::unique_ptr<Surface> Surface::LoadBmp(const std::filesystem::path& file) {
     return std::unique_ptr<Surface>(new Surface(converted, nullptr));
 }
 
-void Surface::PrepareLoadingOnAnotherThread() {
-    // The processor's features and the pixel alignment they imply, read by fills and blits.
-    SDL_HasSSE2();
-    SDL_SIMDGetAlignment();
-}
-
 int Surface::Width() const {
     return surface_->w;
 }

@@ -25,11 +25,6 @@ class Surface {
     /// such a file is refused before anything is allocated for it.
     static std::unique_ptr<Surface> LoadBmp(const std::filesystem::path& file);
 
-    /// Settles the tables SDL fills in on first use that reading pictures shares with opening
-    /// the display, so that pictures may load on another thread meanwhile. Call on the main
-    /// thread before that thread starts.
-    static void PrepareLoadingOnAnotherThread();
-
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;

@@ -1,10 +1,10 @@
 #include "shell/form1.h"
 
-#include <future>
 #include <utility>
 
 #include "input/keys.h"
 #include "input/mouse.h"
+#include "platform/background_task.h"
 #include "world/map_grid.h"
 
 namespace salvo {
@@ -85,16 +85,13 @@ void Form1::Paint() {
     initialized = true;
     // The pictures load on a second core while the display opens: each takes a good part of
     // the start-up. A picture that cannot be read is still reported here, after the display.
-    platform::Surface::PrepareLoadingOnAnotherThread();
-    std::future<Pictures> loading = std::async(std::launch::async, [folder = folder_] {
-        Pictures loaded;
-        LoadPictures(loaded, folder);
-        return loaded;
-    });
+    Pictures loaded;
+    platform::BackgroundTask loading([&loaded, folder = folder_] { LoadPictures(loaded, folder); });
     DDInitiation();  // when it fails, leaving here waits for the loading to end
     // The system pointer is hidden once the window exists; from here on the cursor is drawn.
     platform_.display.ShowCursor(false);
-    pictures = loading.get();
+    loading.Wait();
+    pictures = std::move(loaded);
     ShowTitleScreen();
     if (unloaded_) return;
     pictures.surfLogo.reset();  // the title picture is used only there
