@@ -22,11 +22,10 @@ void FlipLog::Open() {
     if (!file_) std::fprintf(stderr, "Salvo: cannot write the flip log %s\n", path);
 }
 
-void FlipLog::Note() {
+void FlipLog::Note(uint64_t released) {
     if (!file_) return;
-    // The wall clock lets a script measure from before the program started.
-    std::fprintf(file_.get(), "%" PRIu64 " %" PRIu64 "\n", Nanoseconds(CLOCK_MONOTONIC),
-                 Nanoseconds(CLOCK_REALTIME));
+    std::fprintf(file_.get(), "%" PRIu64 " %" PRIu64 " %" PRIu64 "\n", released,
+                 Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_REALTIME));
 }
 
 }  // namespace salvo::platform

@@ -150,9 +150,10 @@ FlipResult SdlDisplay::Flip() {
         targetsLost_ = true;
 
     pacer_.WaitForFrame(clock_);
+    const uint64_t released = clock_.Now();
     if (targetsLost_ || deviceLost_) return FlipResult::SurfaceLost;
     presenter_->Present(*backBuffer_->Raw());
-    flipLog_.Note();
+    flipLog_.Note(released);
     return FlipResult::Ok;
 }
 

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The cost of playing: processor share of salvo (and of the X server) at 60 passes per second,
+# its private memory, and the spacing of its flips, on a virtual X server of the given size.
+# Usage: bench/xvfb_play.sh PROGRAM_FOLDER [WIDTHxHEIGHT] [SECONDS]
+# Extra environment is passed to the game, e.g. SDL_RENDER_DRIVER=opengl for the renderer path.
+set -euo pipefail
+bin=$1
+size=${2:-1024x768}
+seconds=${3:-20}
+. "$(dirname "$0")/xvfb_common.sh"
+log=$(mktemp)
+trap 'cleanup; rm -f "$log"' EXIT
+
+SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} SALVO_NO_MESSAGE_BOX=1 SALVO_FLIP_LOG=$log \
+    "$bin/salvo" >/dev/null 2>&1 &
+game=$!
+sleep 2
+xdotool key space
+sleep 3  # settle into play
+
+hz=$(getconf CLK_TCK)
+g0=$(cpu_ticks "$game"); x0=$(cpu_ticks "$xvfb"); t0=$(date +%s.%N)
+sleep "$seconds"
+g1=$(cpu_ticks "$game"); x1=$(cpu_ticks "$xvfb"); t1=$(date +%s.%N)
+# Private memory: the heap and anonymous mappings, without shared libraries or shared memory.
+anon=$(awk '/^Anonymous:/ {print $2}' "/proc/$game/smaps_rollup")
+rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$game/status")
+
+xdotool key Escape
+for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+wait "$game" || true
+game=""
+
+awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
+    -v anon="$anon" -v rss="$rss" -v size="$size" '
+    { released[NR] = $1; shown[NR] = $2 }
+    function intervals(t, what,    i, n, d, sum, near, worst) {
+        # The play only: without the first and last second (the title, Esc).
+        n = 0; sum = 0; near = 0; worst = 0
+        for (i = 62; i < NR - 60; i++) {
+            d = (t[i] - t[i - 1]) / 1e6; n++; sum += d
+            if (d > 16.6667 - 1 && d < 16.6667 + 1) near++
+            if (d > worst) worst = d
+        }
+        if (n > 0)
+            printf "flips %s: %d intervals, mean %.3f ms, %.2f%% within 1 ms of 16.667 ms, longest %.2f ms\n",
+                   what, n, sum / n, 100 * near / n, worst
+    }
+    END {
+        el = t1 - t0
+        printf "screen %s: salvo %.1f%% of a core, X server %.1f%%; private memory %.1f MB (resident %.1f MB)\n",
+               size, 100 * g / hz / el, 100 * x / hz / el, anon / 1024, rss / 1024
+        intervals(released, "released by the pacer")
+        intervals(shown, "taken by the X server")
+    }' "$log"
