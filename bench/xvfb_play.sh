@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The cost of playing: processor share of salvo (and of the X server) at 60 passes per second,
 # its private memory, and the spacing of its flips, on a virtual X server of the given size.
-# Usage: bench/xvfb_play.sh PROGRAM_FOLDER [WIDTHxHEIGHT] [SECONDS]
+# SCENE is "still" (the camera rests while the robots go about their errands: only the rows
+# that change are enlarged and sent) or "scroll" (the pointer sits at the left and right edge in
+# turn, so the camera sweeps the world and every row changes on every pass: the worst case).
+# Usage: bench/xvfb_play.sh PROGRAM_FOLDER [WIDTHxHEIGHT] [SECONDS] [still|scroll]
 # Extra environment is passed to the game, e.g. SDL_RENDER_DRIVER=opengl for the renderer path.
 set -euo pipefail
 bin=$1
 size=${2:-1024x768}
 seconds=${3:-20}
+scene=${4:-still}
 . "$(dirname "$0")/xvfb_common.sh"
 log=$(mktemp)
 trap 'cleanup; rm -f "$log"' EXIT
@@ -17,6 +21,16 @@ game=$!
 sleep 2
 xdotool key space
 sleep 3  # settle into play
+sweeper=""
+if [ "$scene" = scroll ]; then
+    width=${size%x*}
+    # 0.6 s at an edge carries the camera across the world (50 pixels a pass).
+    (while true; do
+        xdotool mousemove "$((width - 1))" 300; sleep 0.6
+        xdotool mousemove 0 300; sleep 0.6
+    done) &
+    sweeper=$!
+fi
 
 hz=$(getconf CLK_TCK)
 g0=$(cpu_ticks "$game"); x0=$(cpu_ticks "$xvfb"); t0=$(date +%s.%N)
@@ -26,13 +40,14 @@ g1=$(cpu_ticks "$game"); x1=$(cpu_ticks "$xvfb"); t1=$(date +%s.%N)
 anon=$(awk '/^Anonymous:/ {print $2}' "/proc/$game/smaps_rollup")
 rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$game/status")
 
+[ -n "$sweeper" ] && kill "$sweeper"
 xdotool key Escape
 for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 wait "$game" || true
 game=""
 
 awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
-    -v anon="$anon" -v rss="$rss" -v size="$size" '
+    -v anon="$anon" -v rss="$rss" -v size="$size" -v scene="$scene" '
     { released[NR] = $1; shown[NR] = $2 }
     function intervals(t, what,    i, n, d, sum, near, worst) {
         # The play only: without the first and last second (the title, Esc).
@@ -48,8 +63,8 @@ awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$hz" 
     }
     END {
         el = t1 - t0
-        printf "screen %s: salvo %.1f%% of a core, X server %.1f%%; private memory %.1f MB (resident %.1f MB)\n",
-               size, 100 * g / hz / el, 100 * x / hz / el, anon / 1024, rss / 1024
+        printf "screen %s, %s: salvo %.1f%% of a core, X server %.1f%%; private memory %.1f MB (resident %.1f MB)\n",
+               size, scene, 100 * g / hz / el, 100 * x / hz / el, anon / 1024, rss / 1024
         intervals(released, "released by the pacer")
         intervals(shown, "taken by the X server")
     }' "$log"

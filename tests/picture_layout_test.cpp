@@ -136,9 +136,46 @@ TEST(SharpScalerTest, MatchesNearestToAWholeMultipleThenLinear) {
     }
     SharpScaler scaler(kSrcW, kSrcH, 32, 24, 2);
     std::vector<uint32_t> tooSmall(32 * 23);
+    const std::vector<uint8_t> flagsForTooFewRows(kSrcH - 1, 1);
+    std::vector<uint32_t> enough(32 * 24);
+    EXPECT_THROW(scaler.Scale(src, kSrcStride, enough, 32, flagsForTooFewRows),
+                 std::invalid_argument);
     EXPECT_THROW(scaler.Scale(src, kSrcStride, tooSmall, 32), std::invalid_argument);
     EXPECT_THROW(scaler.Scale(src, kSrcW - 1, tooSmall, 32), std::invalid_argument);
     EXPECT_THROW(SharpScaler(kSrcW, kSrcH, 32, 24, 0), std::invalid_argument);
+}
+
+TEST(SharpScalerTest, RemakesOnlyTheRowsThatReadAChangedSourceRow) {
+    // 4 rows to 9 (2.25): output rows 0-2 read source row 0, row 2 also row 1, and so on.
+    const std::vector<uint32_t> src = {0x010101, 0x020202, 0x030303, 0x040404};
+    constexpr uint32_t kUntouched = 0xABCDEF;
+    struct Case {
+        std::vector<uint8_t> changed;
+        std::vector<SharpScaler::RowRun> written;
+    };
+    SharpScaler scaler(1, 4, 1, 9, 2);
+    const SharpScaler::Taps rows = SharpScaler::MakeTaps(4, 9, 2);
+    const Case cases[] = {
+        {{}, {{0, 9}}},                    // no flags: every row
+        {{0, 0, 0, 0}, {}},                // nothing changed: nothing written
+        {{1, 0, 0, 0}, {{0, 3}}},          // the first row and its blend with the next
+        {{0, 0, 1, 0}, {{4, 7}}},          // a middle row: where it is blended above and below
+        {{1, 0, 0, 1}, {{0, 3}, {6, 9}}},  // two runs
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> dst(9, kUntouched);
+        const auto written = scaler.Scale(src, 1, dst, 1, c.changed);
+        EXPECT_EQ(written, c.written) << testing::PrintToString(c.changed);
+        for (int y = 0; y < 9; ++y) {
+            const bool inRun = std::any_of(written.begin(), written.end(), [&](const auto& run) {
+                return y >= run.begin && y < run.end;
+            });
+            const bool reads =
+                c.changed.empty() || c.changed[rows.first[y]] || c.changed[rows.second[y]];
+            EXPECT_EQ(inRun, reads) << "row " << y;
+            EXPECT_EQ(dst[y] != kUntouched, reads) << "row " << y;
+        }
+    }
 }
 
 }  // namespace

@@ -156,17 +156,23 @@ TEST_F(DummyDisplayTest, TheWindowShowsThePictureEnlargedAndWholeInAWindow) {
     EXPECT_EQ(WindowPixel(display_.Window(), 16, 32), 0x336699u) << "the block's middle";
     EXPECT_EQ(WindowPixel(display_.Window(), 1023, 767), 0xFF8000u) << "the last pixel";
     EXPECT_EQ(WindowPixel(display_.Window(), 5, 5), 0x000000u);
+    back.SetPixel(639, 479, 0x00FF00);  // only the last row changes
+    back.SetPixel(10, 20, 0xFFFFFF);    // the block's first row stays as flipped before
+    back.SetPixel(10, 20, 0x336699);
+    ASSERT_EQ(display_.Flip(), FlipResult::Ok);
+    EXPECT_EQ(WindowPixel(display_.Window(), 1023, 767), 0x00FF00u) << "a changed row is shown";
+    EXPECT_EQ(WindowPixel(display_.Window(), 16, 32), 0x336699u) << "an unchanged row stays";
 
     display_.ToggleWindowed();  // a 640 x 480 window: the dummy desktop has no room for 2x
     ASSERT_TRUE(display_.IsWindowed());
     display_.Refresh();
     EXPECT_EQ(WindowPixel(display_.Window(), 10, 20), 0x336699u) << "one to one";
-    EXPECT_EQ(WindowPixel(display_.Window(), 639, 479), 0xFF8000u);
+    EXPECT_EQ(WindowPixel(display_.Window(), 639, 479), 0x00FF00u);
     EXPECT_EQ(WindowPixel(display_.Window(), 12, 20), 0x000000u);
     display_.ToggleWindowed();
     EXPECT_FALSE(display_.IsWindowed());
     display_.Refresh();
-    EXPECT_EQ(WindowPixel(display_.Window(), 1023, 767), 0xFF8000u) << "fullscreen again";
+    EXPECT_EQ(WindowPixel(display_.Window(), 1023, 767), 0x00FF00u) << "fullscreen again";
 }
 
 TEST_F(DummyDisplayTest, ARenderResetLosesTheSurfaceUntilRestored) {

@@ -117,24 +117,40 @@ SharpScaler::SharpScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeigh
     paddedRow_.resize(static_cast<size_t>(srcWidth) + 1);
 }
 
-void SharpScaler::Scale(std::span<const uint32_t> src, size_t srcStride, std::span<uint32_t> dst,
-                        size_t dstStride) {
+const std::vector<SharpScaler::RowRun>& SharpScaler::Scale(std::span<const uint32_t> src,
+                                                           size_t srcStride,
+                                                           std::span<uint32_t> dst,
+                                                           size_t dstStride,
+                                                           std::span<const uint8_t> changed) {
     CheckSpan(src.size(), srcWidth_, srcHeight_, srcStride, "source");
     CheckSpan(dst.size(), DstWidth(), DstHeight(), dstStride, "destination");
+    if (!changed.empty() && changed.size() != static_cast<size_t>(srcHeight_))
+        throw std::invalid_argument("SharpScaler: one change flag per source row");
     cachedRow_[0] = cachedRow_[1] = -1;  // a new picture
+    written_.clear();
     const size_t width = static_cast<size_t>(DstWidth());
     for (size_t y = 0; y < rows_.first.size(); ++y) {
-        uint32_t* out = dst.data() + y * dstStride;
         const int firstRow = rows_.first[y];
+        const int secondRow = rows_.second[y];
+        if (!changed.empty() && !changed[static_cast<size_t>(firstRow)] &&
+            !changed[static_cast<size_t>(secondRow)])
+            continue;
+        const int row = static_cast<int>(y);
+        if (!written_.empty() && written_.back().end == row)
+            written_.back().end = row + 1;
+        else
+            written_.push_back({row, row + 1});
+        uint32_t* out = dst.data() + y * dstStride;
         const uint32_t* a = ScaledRow(src, srcStride, firstRow, -1);
         if (rows_.weight[y] == 0) {
             std::memcpy(out, a, width * sizeof(uint32_t));
             continue;
         }
-        const uint32_t* b = ScaledRow(src, srcStride, rows_.second[y], firstRow);
+        const uint32_t* b = ScaledRow(src, srcStride, secondRow, firstRow);
         BlendBytes(reinterpret_cast<uint8_t*>(out), reinterpret_cast<const uint8_t*>(a),
                    reinterpret_cast<const uint8_t*>(b), rows_.weight[y], width * 4);
     }
+    return written_;
 }
 
 const uint32_t* SharpScaler::ScaledRow(std::span<const uint32_t> src, size_t srcStride, int row,

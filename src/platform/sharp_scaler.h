@@ -16,11 +16,22 @@ class SharpScaler {
     /// or a multiple below 1.
     SharpScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int multiple);
 
+    /// Output rows [begin, end).
+    struct RowRun {
+        int begin;
+        int end;
+        friend bool operator==(const RowRun&, const RowRun&) = default;
+    };
+
     /// Scales `src` (rows of 32-bit pixels, `srcStride` pixels apart) into `dst` (rows
-    /// `dstStride` pixels apart). Throws std::invalid_argument when a span is too small for its
-    /// rows. Each byte of a pixel is scaled alone, so any 32-bit pixel layout works.
-    void Scale(std::span<const uint32_t> src, size_t srcStride, std::span<uint32_t> dst,
-               size_t dstStride);
+    /// `dstStride` pixels apart). With `changed` (one flag per source row) only the output
+    /// rows that read a changed source row are made again; the others keep what they show.
+    /// Returns the runs of output rows written. Throws std::invalid_argument when a span is
+    /// too small for its rows. Each byte of a pixel is scaled alone, so any 32-bit pixel
+    /// layout works.
+    const std::vector<RowRun>& Scale(std::span<const uint32_t> src, size_t srcStride,
+                                     std::span<uint32_t> dst, size_t dstStride,
+                                     std::span<const uint8_t> changed = {});
 
     int DstWidth() const { return static_cast<int>(columns_.first.size()); }
     int DstHeight() const { return static_cast<int>(rows_.first.size()); }
@@ -53,6 +64,7 @@ class SharpScaler {
     std::vector<uint32_t> cache_[2];
     int cachedRow_[2] = {-1, -1};
     std::vector<uint32_t> paddedRow_;  ///< scratch: a source row and its last pixel again
+    std::vector<RowRun> written_;      ///< what the last Scale wrote
 };
 
 }  // namespace salvo::platform

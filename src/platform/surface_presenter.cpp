@@ -3,10 +3,13 @@
 // processor this costs a fraction of a renderer's present: no texture upload, no rasteriser.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/picture_layout.h"
@@ -62,19 +65,17 @@ std::span<uint32_t> PixelsFrom(SDL_Surface& s, int x, int y, size_t& stride) {
 class SurfacePresenter final : public Presenter {
   public:
     explicit SurfacePresenter(SDL_Window* window)
-        : window_(window), shown_(NewSurface(kScreenWidth, kScreenHeight)) {
+        : window_(window),
+          shown_(NewSurface(kScreenWidth, kScreenHeight)),
+          changed_(kScreenHeight, 0) {
         SDL_FillRect(shown_.get(), nullptr, 0);
         if (!SDL_GetWindowSurface(window_)) Fail("cannot reach the game window's pixels");
     }
 
     void Present(SDL_Surface& picture) override {
-        // Kept, so that the window can be redrawn at a new size while the game is not flipping.
         {
             const PixelLock lock(picture);
-            if (SDL_ConvertPixels(kScreenWidth, kScreenHeight, picture.format->format,
-                                  picture.pixels, picture.pitch, kFormat, shown_->pixels,
-                                  shown_->pitch) != 0)
-                Fail("cannot copy the back buffer");
+            TakeChanges(picture);
         }
         Show(false);
     }
@@ -84,6 +85,31 @@ class SurfacePresenter final : public Presenter {
     std::string Name() const override { return "window surface"; }
 
   private:
+    /// Copies `picture` into shown_ (kept, so that the window can be redrawn at a new size
+    /// while the game is not flipping) and marks the rows that differ from the last: only
+    /// those are enlarged and sent to the window system.
+    void TakeChanges(SDL_Surface& picture) {
+        if (picture.format->format != kFormat || picture.w != kScreenWidth ||
+            picture.h != kScreenHeight) {
+            if (SDL_ConvertPixels(kScreenWidth, kScreenHeight, picture.format->format,
+                                  picture.pixels, picture.pitch, kFormat, shown_->pixels,
+                                  shown_->pitch) != 0)
+                Fail("cannot copy the back buffer");
+            std::fill(changed_.begin(), changed_.end(), 1);
+            return;
+        }
+        constexpr size_t kRowBytes = kScreenWidth * sizeof(uint32_t);
+        for (int y = 0; y < kScreenHeight; ++y) {
+            const auto* from = static_cast<const Uint8*>(picture.pixels) +
+                               static_cast<ptrdiff_t>(y) * picture.pitch;
+            auto* to =
+                static_cast<Uint8*>(shown_->pixels) + static_cast<ptrdiff_t>(y) * shown_->pitch;
+            const bool differs = std::memcmp(from, to, kRowBytes) != 0;
+            if (differs) std::memcpy(to, from, kRowBytes);
+            changed_[static_cast<size_t>(y)] = differs ? 1 : 0;
+        }
+    }
+
     /// Brings the layout and the scaler in line with the window; true when they changed.
     bool FitWindow(SDL_Surface& screen) {
         if (&screen == screen_ && screen.w == layout_.window.w && screen.h == layout_.window.h)
@@ -101,44 +127,60 @@ class SurfacePresenter final : public Presenter {
         return true;
     }
 
+    /// Enlarges the changed rows (or `everything`, bars included) and sends them on.
     void Show(bool everything) {
         SDL_Surface* screen = SDL_GetWindowSurface(window_);
         if (!screen) Fail("cannot reach the game window's pixels");
         if (FitWindow(*screen)) everything = true;
         if (everything) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        if (scaler_) Scale(*screen, everything);
         const PixelArea& p = layout_.picture;
-        if (scaler_) Scale(*screen);
-        const SDL_Rect area{p.x, p.y, p.w, p.h};
-        const int rc = everything || p.Empty() ? SDL_UpdateWindowSurface(window_)
-                                               : SDL_UpdateWindowSurfaceRects(window_, &area, 1);
-        if (rc != 0) Fail("cannot show the picture");
+        if (everything || p.Empty()) {
+            if (SDL_UpdateWindowSurface(window_) != 0) Fail("cannot show the picture");
+            return;
+        }
+        if (updates_.empty()) return;  // the same picture as before
+        if (SDL_UpdateWindowSurfaceRects(window_, updates_.data(),
+                                         static_cast<int>(updates_.size())) != 0)
+            Fail("cannot show the picture");
     }
 
-    void Scale(SDL_Surface& screen) {
+    /// Enlarges shown_ into the window's pixels; notes the areas written in updates_.
+    void Scale(SDL_Surface& screen, bool everything) {
         const PixelArea& p = layout_.picture;
         size_t srcStride = 0;
         const std::span<uint32_t> src = PixelsFrom(*shown_, 0, 0, srcStride);
+        const std::span<const uint8_t> changed =
+            everything ? std::span<const uint8_t>() : std::span<const uint8_t>(changed_);
+        updates_.clear();
         if (converted_) {
             size_t stride = 0;
             const std::span<uint32_t> dst = PixelsFrom(*converted_, 0, 0, stride);
-            scaler_->Scale(src, srcStride, dst, stride);
-            SDL_Rect to{p.x, p.y, p.w, p.h};
-            if (SDL_BlitSurface(converted_.get(), nullptr, &screen, &to) != 0)
-                Fail("cannot copy the picture to the window");
+            for (const SharpScaler::RowRun& run :
+                 scaler_->Scale(src, srcStride, dst, stride, changed)) {
+                SDL_Rect from{0, run.begin, p.w, run.end - run.begin};
+                SDL_Rect to{p.x, p.y + run.begin, p.w, run.end - run.begin};
+                if (SDL_BlitSurface(converted_.get(), &from, &screen, &to) != 0)
+                    Fail("cannot copy the picture to the window");
+                updates_.push_back({p.x, p.y + run.begin, p.w, run.end - run.begin});
+            }
             return;
         }
         const PixelLock lock(screen);
         size_t stride = 0;
         const std::span<uint32_t> dst = PixelsFrom(screen, p.x, p.y, stride);
-        scaler_->Scale(src, srcStride, dst, stride);
+        for (const SharpScaler::RowRun& run : scaler_->Scale(src, srcStride, dst, stride, changed))
+            updates_.push_back({p.x, p.y + run.begin, p.w, run.end - run.begin});
     }
 
     SDL_Window* window_;
-    SurfacePtr shown_;      ///< the last presented picture
+    SurfacePtr shown_;              ///< the last presented picture
+    std::vector<uint8_t> changed_;  ///< per row of shown_: it differs from the one before
     SurfacePtr converted_;  ///< the enlarged picture, when the window's pixels differ in layout
     SDL_Surface* screen_ = nullptr;  ///< the window's pixels the layout was made for
     PictureLayout layout_;
     std::unique_ptr<SharpScaler> scaler_;
+    std::vector<SDL_Rect> updates_;  ///< the window areas the last Scale wrote
 };
 
 }  // namespace
