@@ -1,9 +1,12 @@
 #include "platform/frame_pacer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace salvo::platform {
@@ -72,6 +75,19 @@ TEST(FramePacerTest, TheMonotonicClockNeverWakesBeforeItsDeadline) {
     EXPECT_GE(clock.Now(), deadline);
     clock.SleepUntil(deadline - 1'000'000);  // already past: returns at once
     EXPECT_GE(clock.Now(), deadline);
+}
+
+TEST(FramePacerTest, AskingForPromptWakeUpsKeepsTheThreadsNiceValue) {
+    int before = 0, after = 0;
+    std::thread([&] {  // a thread of its own: its nice value changes nobody else's
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 7);
+        before = getpriority(PRIO_PROCESS, 0);
+        RequestPromptWakeUps();  // whether or not the kernel takes the wish
+        after = getpriority(PRIO_PROCESS, 0);
+    })
+        .join();
+    EXPECT_EQ(before, 7);
+    EXPECT_EQ(after, 7) << "neither raised nor lowered";
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ class MonotonicClock final : public PacingClock {
     void SleepUntil(uint64_t deadline) override;
 };
 
+/// Asks the scheduler to run the calling thread as soon as its sleeps end: a short time slice,
+/// which Linux (6.12 and later) lets an ordinary thread ask for and older kernels ignore. On a
+/// busy machine the flip would otherwise often come a few milliseconds late. The thread's nice
+/// value stays as it is. Returns false when the kernel refused.
+bool RequestPromptWakeUps();
+
 /// Pure arithmetic on a tick counter, so the schedule can be checked without waiting.
 class FramePacer {
   public:

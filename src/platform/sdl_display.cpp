@@ -103,6 +103,7 @@ void SdlDisplay::OpenSteps() {
     SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
     targetsLost_ = deviceLost_ = false;
     pacer_.Reset();
+    RequestPromptWakeUps();  // a refusal only makes flips on a busy machine less punctual
     flipLog_.Open();
     presenter_->Refresh();  // black until the first flip rather than whatever the window held
 }
