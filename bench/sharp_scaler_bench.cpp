@@ -1,9 +1,8 @@
 // The processor's share of a present: enlarging one 640 x 480 frame to the picture size of
-// common screens, next to one plain copy of such a frame (the yardstick of every figure).
+// common screens. The yardstick, one plain copy of such a frame, is BM_FrameCopy.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "platform/display.h"
@@ -20,16 +19,6 @@ std::vector<uint32_t> Frame() {
     for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint32_t>(i * 2654435761u);
     return frame;
 }
-
-void BM_PlainCopy640x480(benchmark::State& state) {
-    const std::vector<uint32_t> src = Frame();
-    std::vector<uint32_t> dst(src.size());
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size() * sizeof(uint32_t));
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_PlainCopy640x480);
 
 /// The picture of a screen `state.range(0)` x `state.range(1)`, scaled from one frame.
 void BM_SharpScale(benchmark::State& state) {
