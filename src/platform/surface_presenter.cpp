@@ -59,6 +59,7 @@ std::span<uint32_t> PixelsFrom(SDL_Surface& s, int x, int y, size_t& stride) {
     stride = static_cast<size_t>(s.pitch) / sizeof(uint32_t);
     const size_t start = static_cast<size_t>(y) * stride + static_cast<size_t>(x);
     const size_t all = static_cast<size_t>(s.h) * stride;
+    if (start > all) throw std::out_of_range("a point outside the window's pixels");
     return std::span<uint32_t>(static_cast<uint32_t*>(s.pixels), all).subspan(start);
 }
 
