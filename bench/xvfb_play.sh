@@ -32,10 +32,18 @@ if [ "$scene" = scroll ]; then
     sweeper=$!
 fi
 
+# The sound mixer's thread (music synthesis and effects), counted apart as well.
+audio_ticks() {
+    local sum=0 task
+    for task in /proc/"$game"/task/*; do
+        case "$(cat "$task/comm")" in SDLAudio*) sum=$((sum + $(cpu_ticks "$game/task/${task##*/}"))) ;; esac
+    done
+    echo "$sum"
+}
 hz=$(getconf CLK_TCK)
-g0=$(cpu_ticks "$game"); x0=$(cpu_ticks "$xvfb"); t0=$(date +%s.%N)
+g0=$(cpu_ticks "$game"); x0=$(cpu_ticks "$xvfb"); a0=$(audio_ticks); t0=$(date +%s.%N)
 sleep "$seconds"
-g1=$(cpu_ticks "$game"); x1=$(cpu_ticks "$xvfb"); t1=$(date +%s.%N)
+g1=$(cpu_ticks "$game"); x1=$(cpu_ticks "$xvfb"); a1=$(audio_ticks); t1=$(date +%s.%N)
 # Private memory: the heap and anonymous mappings, without shared libraries or shared memory.
 anon=$(awk '/^Anonymous:/ {print $2}' "/proc/$game/smaps_rollup")
 rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$game/status")
@@ -46,7 +54,7 @@ for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 wait "$game" || true
 game=""
 
-awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
+awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v a="$((a1 - a0))" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
     -v anon="$anon" -v rss="$rss" -v size="$size" -v scene="$scene" '
     { released[NR] = $1; shown[NR] = $2 }
     function intervals(t, what,    i, n, d, sum, near, worst) {
@@ -63,8 +71,8 @@ awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$hz" 
     }
     END {
         el = t1 - t0
-        printf "screen %s, %s: salvo %.1f%% of a core, X server %.1f%%; private memory %.1f MB (resident %.1f MB)\n",
-               size, scene, 100 * g / hz / el, 100 * x / hz / el, anon / 1024, rss / 1024
+        printf "screen %s, %s: salvo %.1f%% of a core (sound thread %.1f%%), X server %.1f%%; private memory %.1f MB (resident %.1f MB)\n",
+               size, scene, 100 * g / hz / el, 100 * a / hz / el, 100 * x / hz / el, anon / 1024, rss / 1024
         intervals(released, "released by the pacer")
         intervals(shown, "taken by the X server")
     }' "$log"
