@@ -13,7 +13,7 @@ seconds=${3:-20}
 scene=${4:-still}
 . "$(dirname "$0")/xvfb_common.sh"
 log=$(mktemp)
-trap 'cleanup; rm -f "$log"' EXIT
+trap 'xvfb_cleanup; rm -f "$log"' EXIT
 
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} SALVO_NO_MESSAGE_BOX=1 SALVO_FLIP_LOG=$log \
     "$bin/salvo" >/dev/null 2>&1 &

@@ -8,7 +8,7 @@ size=${2:-1024x768}
 runs=${3:-10}
 . "$(dirname "$0")/xvfb_common.sh"
 log=$(mktemp)
-trap 'cleanup; rm -f "$log"' EXIT
+trap 'xvfb_cleanup; rm -f "$log"' EXIT
 
 times=()
 for _ in $(seq "$runs"); do

@@ -12,11 +12,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # A prefix with a space and a dollar: the desktop entry must quote what it runs.
 root=$(mktemp -d)
 prefix="$root/games for \$USER"
-xvfb=""
-game=""
+. "$(dirname "$0")/xvfb_server.sh"
 cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    xvfb_cleanup
     rm -rf "$root"
 }
 trap cleanup EXIT
@@ -36,12 +34,7 @@ grep -qx 'Exec="'"$root"'/games for \\\\$USER/bin/salvo"' "$entry" ||
 grep -qx "Icon=$icon" "$entry" || fail "the desktop entry does not name the icon"
 
 # The launcher starts the game, from another folder, and Esc on the title ends it.
-n=170
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 1024x768 "$out/xvfb.log"
 (cd / && SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 exec "$prefix/bin/salvo") \
     >"$out/salvo.log" 2>&1 &
 game=$!

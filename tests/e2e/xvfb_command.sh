@@ -19,18 +19,8 @@ point() { echo "$((2 * $1)) $((2 * $2 + 32))"; }
 readonly line_colour="#60F070"  # Vline.bmp: selection boxes, health-bar frames, the band
 readonly frame_colour="#ECF4EC" # smscreen.bmp's outline: the view frame on the minimap
 
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-game=""
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb_server.sh"
+start_xvfb 1280x1024 "$out/xvfb.log"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 alive() { kill -0 "$game" 2>/dev/null || fail "salvo ended: $(cat "$out/salvo.log")"; }

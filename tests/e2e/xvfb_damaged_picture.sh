@@ -18,13 +18,8 @@ find "$assets" -maxdepth 1 -type f \( -name '*.bmp' -o -name 'map1.txt' \) -exec
 # Bytes 22 to 25 of a bitmap hold its height: 12451955 = 0x00BE0073.
 printf '\x73\x00\xbe\x00' | dd of="$folder/barra.bmp" bs=1 seek=22 conv=notrunc status=none
 
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb_server.sh"
+start_xvfb 1280x1024 "$out/xvfb.log"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 status=0

@@ -14,18 +14,8 @@ compare=/usr/bin/compare
 screen_x() { echo $((2 * $1)); }
 screen_y() { echo $((2 * $1 + 32)); }
 
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-game=""
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb_server.sh"
+start_xvfb 1280x1024 "$out/xvfb.log"
 
 shot() { xwd -root -silent | "$convert" xwd:- "$1"; }
 white_pixels() {  # FILE X Y W H (game pixels): count of pure white screen pixels there

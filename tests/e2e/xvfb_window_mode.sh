@@ -13,28 +13,12 @@ convert=/usr/bin/convert
 compare=/usr/bin/compare
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-xvfb=""
-game=""
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
+. "$(dirname "$0")/xvfb_server.sh"
 
 start_screen() {  # SIZE: a fresh virtual X server of that size becomes $DISPLAY
-    local n=150
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    export DISPLAY=:$n
-    Xvfb "$DISPLAY" -screen 0 "$1x24" -nolisten tcp >>"$out/xvfb.log" 2>&1 &
-    xvfb=$!
-    for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && return; sleep 0.1; done
-    fail "Xvfb $1 did not start"
+    start_xvfb "$1" "$out/xvfb.log" || fail "Xvfb $1 did not start"
 }
-stop_screen() {
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    xvfb=""
-}
+stop_screen() { stop_xvfb; }
 start_game() {
     SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 "$bin/salvo" >>"$out/salvo.log" 2>&1 &
     game=$!

@@ -1,0 +1,41 @@
+# Sourced by the end-to-end tests and the Xvfb benchmarks: a private virtual X server.
+#   start_xvfb SIZE LOG  starts Xvfb at SIZE (WIDTHxHEIGHT) and exports its DISPLAY. Xvfb picks
+#                        a free display itself (-displayfd), so runs side by side never end up
+#                        on one server; returns once the server answers.
+#   stop_xvfb            ends the server.
+# On exit the server and the game whose pid is in $game are ended; a script with more to tidy
+# sets its own EXIT trap and calls xvfb_cleanup from it.
+xvfb=""
+game=""
+
+start_xvfb() {
+    local numberFile number=""
+    numberFile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$numberFile" >>"$2" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do
+        number=$(tr -dc '0-9' <"$numberFile")
+        [ -n "$number" ] && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.1
+    done
+    rm -f "$numberFile"
+    [ -n "$number" ] || { echo "Xvfb $1 did not start" >&2; return 1; }
+    export DISPLAY=:$number
+    for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && return 0; sleep 0.1; done
+    echo "Xvfb $1 on $DISPLAY does not answer" >&2
+    return 1
+}
+
+stop_xvfb() {
+    [ -n "$xvfb" ] || return 0
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=""
+}
+
+xvfb_cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null || true
+    stop_xvfb
+}
+trap xvfb_cleanup EXIT
