@@ -1,7 +1,7 @@
 // The battle song: D minor, 4/4, 128 beats per minute, 64 bars, about two minutes.
 //
 //   Intro      4  horn call over held strings and timpani; no drums yet
-//   Build      4  snare march, galloping strings, bass pulse, arpeggio
+//   Build      4  snare march, galloping cellos, bass pulse, arpeggio
 //   Theme      8  the main theme on brass over the full groove
 //   Theme 2    8  the theme varied on the synth lead; horns answer, brass stabs
 //   Rise       8  second theme from G minor, tom groove, timpani roll out of it
@@ -46,6 +46,7 @@ enum Channel : int {
     kTimpani,
     kHorns,
     kArp,
+    kCellos,
     kDrums = midi::kDrumChannel,
 };
 
@@ -71,7 +72,11 @@ const Instrument kInstruments[] = {
     {kTimpani, 47, 54, 70, 60, 0, "Timpani"},   // Timpani
     {kHorns, 60, 38, 34, 55, 0, "Horns"},       // French Horn
     {kArp, 80, 51, 100, 40, 20, "Arpeggio"},    // Lead 1 (square)
-    {kDrums, 0, 58, 64, 30, 0, "Drums"},        // Standard kit
+    // The gallop has its own section: the string ensemble rings for three seconds after each
+    // note, so sixteenths on it blur into a wash of a hundred voices that costs the synthesiser
+    // more than the rest of the song together. Cellos speak short, as a gallop should.
+    {kCellos, 42, 40, 52, 45, 0, "Cellos"},  // Cello
+    {kDrums, 0, 58, 64, 30, 0, "Drums"},     // Standard kit
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -589,8 +594,8 @@ class Composer {
                 for (const Hit& h : ParseRhythm(kGallop)) {
                     const int vel = dynamic - (h.mark == 'X' ? 4 : 20);
                     const uint32_t len = h.steps * kStep - kStep / 3;
-                    Note(channel, at + h.step * kStep, len, root, vel);
-                    Note(channel, at + h.step * kStep, len, root + 7, vel - 6);
+                    Note(kCellos, at + h.step * kStep, len, root, vel);
+                    Note(kCellos, at + h.step * kStep, len, root + 7, vel - 6);
                 }
                 return;
             }
