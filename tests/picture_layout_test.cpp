@@ -110,10 +110,15 @@ TEST(SharpScalerTest, MatchesNearestToAWholeMultipleThenLinear) {
         {25, 19, 1, "about 1.6: 1x, then smoothed"},
     };
     for (const Case& c : cases) {
-        SharpScaler scaler(kSrcW, kSrcH, c.dw, c.dh, c.multiple);
         const size_t dstStride = static_cast<size_t>(c.dw) + 3;
+        // The widest vector instructions and the baseline ones give the same picture; the
+        // widths leave tails shorter than a vector register for both.
+        std::vector<uint32_t> baseline(static_cast<size_t>(c.dh) * dstStride, 0x12345678);
+        SharpScaler(kSrcW, kSrcH, c.dw, c.dh, c.multiple, SharpScaler::Instructions::kBaseline)
+            .Scale(src, kSrcStride, baseline, dstStride);
         std::vector<uint32_t> dst(static_cast<size_t>(c.dh) * dstStride, 0x12345678);
-        scaler.Scale(src, kSrcStride, dst, dstStride);
+        SharpScaler(kSrcW, kSrcH, c.dw, c.dh, c.multiple).Scale(src, kSrcStride, dst, dstStride);
+        EXPECT_EQ(dst, baseline) << c.what;
         int worst = 0;
         for (int y = 0; y < c.dh; ++y)
             for (int x = 0; x < c.dw; ++x)

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace salvo::platform {
@@ -67,6 +67,68 @@ void BlendPairs(const uint32_t* row, const int* first, const uint16_t* weights, 
     for (; x < n; ++x) out[x] = BlendPair(row + first[x], weights + 8 * x);
 }
 
+#if defined(__x86_64__)
+// The same two kernels on 256-bit registers, for processors that have them (chosen at run
+// time, so the program still runs on any x86-64). They halve the enlargement's cost.
+
+__attribute__((target("avx2"))) void BlendBytesAvx2(uint8_t* __restrict out,
+                                                    const uint8_t* __restrict a,
+                                                    const uint8_t* __restrict b, uint16_t w,
+                                                    size_t n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wb = _mm256_set1_epi16(static_cast<int16_t>(w));
+    const __m256i wa = _mm256_set1_epi16(static_cast<int16_t>(kWeightOne - w));
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        // Products of at most 255 * 256 in each 16-bit lane; unpacking and packing stay
+        // within each 128-bit half, so the bytes come back in their order.
+        const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(va, zero), wa),
+                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(vb, zero), wb));
+        const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(va, zero), wa),
+                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(vb, zero), wb));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + i),
+            _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8)));
+    }
+    BlendBytes(out + i, a + i, b + i, w, n - i);
+}
+
+/// The eight weights of output i in the low half, those of output j in the high half.
+__attribute__((target("avx2"))) __m256i WeightsOf(const uint16_t* weights, size_t i, size_t j) {
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(weights + 8 * j),
+                               reinterpret_cast<const __m128i*>(weights + 8 * i));
+}
+
+__attribute__((target("avx2"))) void BlendPairsAvx2(const uint32_t* row, const int* first,
+                                                    const uint16_t* weights, uint32_t* out,
+                                                    size_t n) {
+    const __m256i zero = _mm256_setzero_si256();
+    auto pair = [&](size_t i) {
+        int64_t p = 0;
+        std::memcpy(&p, row + first[i], sizeof p);
+        return p;
+    };
+    size_t x = 0;
+    for (; x + 4 <= n; x += 4) {
+        // Low half: the pairs of x and x + 1; high half: those of x + 2 and x + 3.
+        const __m256i pairs = _mm256_set_epi64x(pair(x + 3), pair(x + 2), pair(x + 1), pair(x));
+        const __m256i even =
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(pairs, zero), WeightsOf(weights, x, x + 2));
+        const __m256i odd =
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(pairs, zero), WeightsOf(weights, x + 1, x + 3));
+        const __m256i sums =
+            _mm256_add_epi16(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd));
+        // Packed: outputs x, x + 1 in the low half's first 8 bytes, x + 2, x + 3 in the high's.
+        const __m256i packed = _mm256_packus_epi16(_mm256_srli_epi16(sums, 8), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0b1000)));
+    }
+    BlendPairs(row, first + x, weights + 8 * x, out + x, n - x);
+}
+#endif
+
 void CheckSpan(size_t available, int width, int height, size_t stride, const char* what) {
     if (stride < static_cast<size_t>(width) ||
         available < (static_cast<size_t>(height) - 1) * stride + static_cast<size_t>(width))
@@ -103,8 +165,14 @@ SharpScaler::Taps SharpScaler::MakeTaps(int src, int dst, int multiple) {
     return taps;
 }
 
-SharpScaler::SharpScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int multiple)
+SharpScaler::SharpScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int multiple,
+                         Instructions use)
     : srcWidth_(srcWidth), srcHeight_(srcHeight) {
+#if defined(__x86_64__)
+    avx2_ = use == Instructions::kWidest && __builtin_cpu_supports("avx2");
+#else
+    (void)use;
+#endif
     if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0 || multiple < 1)
         throw std::invalid_argument("SharpScaler: empty size or multiple below 1");
     columns_ = MakeTaps(srcWidth, dstWidth, multiple);
@@ -147,8 +215,16 @@ const std::vector<SharpScaler::RowRun>& SharpScaler::Scale(std::span<const uint3
             continue;
         }
         const uint32_t* b = ScaledRow(src, srcStride, secondRow, firstRow);
-        BlendBytes(reinterpret_cast<uint8_t*>(out), reinterpret_cast<const uint8_t*>(a),
-                   reinterpret_cast<const uint8_t*>(b), rows_.weight[y], width * 4);
+        auto* bytes = reinterpret_cast<uint8_t*>(out);
+        const auto* upper = reinterpret_cast<const uint8_t*>(a);
+        const auto* lower = reinterpret_cast<const uint8_t*>(b);
+#if defined(__x86_64__)
+        if (avx2_) {
+            BlendBytesAvx2(bytes, upper, lower, rows_.weight[y], width * 4);
+            continue;
+        }
+#endif
+        BlendBytes(bytes, upper, lower, rows_.weight[y], width * 4);
     }
     return written_;
 }
@@ -174,6 +250,12 @@ void SharpScaler::ScaleAcross(const uint32_t* srcRow, uint32_t* out) {
     // the last pixel is repeated so that the neighbour always exists.
     std::copy(srcRow, srcRow + srcWidth_, paddedRow_.begin());
     paddedRow_.back() = srcRow[srcWidth_ - 1];
+#if defined(__x86_64__)
+    if (avx2_) {
+        BlendPairsAvx2(paddedRow_.data(), columns_.first.data(), pairWeights_.data(), out, width);
+        return;
+    }
+#endif
     BlendPairs(paddedRow_.data(), columns_.first.data(), pairWeights_.data(), out, width);
 }
 

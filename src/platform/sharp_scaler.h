@@ -14,7 +14,11 @@ class SharpScaler {
     /// Prepares scaling a `srcWidth` x `srcHeight` picture to `dstWidth` x `dstHeight` through
     /// its enlargement by the whole `multiple`. Throws std::invalid_argument on an empty size
     /// or a multiple below 1.
-    SharpScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int multiple);
+    /// Which vector instructions to use: the widest the processor offers, or the ones every
+    /// processor of the architecture has (the results are the same; tests compare them).
+    enum class Instructions { kWidest, kBaseline };
+    SharpScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int multiple,
+                Instructions use = Instructions::kWidest);
 
     /// Output rows [begin, end).
     struct RowRun {
@@ -54,6 +58,7 @@ class SharpScaler {
 
     int srcWidth_;
     int srcHeight_;
+    bool avx2_ = false;
     Taps columns_;
     Taps rows_;
     /// Per output column: 256 - weight four times, then the weight four times, one for each
