@@ -154,6 +154,8 @@ TEST(MusicFileTest, IsALoopableMultiTrackGeneralMidiSong) {
 
     uint32_t lastTick = 0;
     std::set<int> noteChannels, programmed, volumed;
+    uint32_t lastNoteOff = 0;
+    std::map<int, uint32_t> soundOff;  // channel -> tick of its All Sound Off
     std::map<std::tuple<size_t, int, int>, int> sounding;  // (track, channel, key) -> held
     int unmatchedOffs = 0, overlaps = 0;
     for (size_t t = 0; t < smf.tracks.size(); ++t) {
@@ -163,6 +165,7 @@ TEST(MusicFileTest, IsALoopableMultiTrackGeneralMidiSong) {
             if (e.status >= 0xF0) continue;
             if (kind == 0xC0) programmed.insert(channel);
             if (kind == 0xB0 && e.data1 == 7) volumed.insert(channel);
+            if (kind == 0xB0 && e.data1 == 120) soundOff[channel] = e.tick;
             const bool on = kind == 0x90 && e.data2 > 0;
             const bool off = kind == 0x80 || (kind == 0x90 && e.data2 == 0);
             int& held = sounding[{t, channel, e.data1}];
@@ -174,6 +177,7 @@ TEST(MusicFileTest, IsALoopableMultiTrackGeneralMidiSong) {
                 ++held;
             } else if (off) {
                 unmatchedOffs += held == 0;
+                lastNoteOff = std::max(lastNoteOff, e.tick);
                 held = std::max(0, held - 1);
             }
         }
@@ -184,6 +188,15 @@ TEST(MusicFileTest, IsALoopableMultiTrackGeneralMidiSong) {
     EXPECT_TRUE(noteChannels.count(9)) << "no drums on the percussion channel";
     EXPECT_GE(noteChannels.size(), 5u) << "drums, bass, harmony and melody";
     for (int channel : noteChannels) EXPECT_TRUE(volumed.count(channel)) << "channel " << channel;
+    // Every channel falls silent a few seconds after the last note, so the synthesiser does
+    // not hold the restart back for a tail nobody hears.
+    for (int channel : noteChannels) {
+        ASSERT_TRUE(soundOff.count(channel)) << "no All Sound Off on channel " << channel;
+        const double after = Seconds(smf, soundOff[channel]) - Seconds(smf, lastNoteOff);
+        EXPECT_GT(after, 1.5) << "channel " << channel << ": the tail is cut short";
+        EXPECT_LT(after, 4.0) << "channel " << channel;
+        EXPECT_EQ(soundOff[channel], lastTick) << "channel " << channel << ": not at the end";
+    }
     EXPECT_EQ(overlaps, 0);
     EXPECT_EQ(unmatchedOffs, 0);
     for (const auto& [key, held] : sounding)

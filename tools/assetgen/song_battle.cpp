@@ -11,8 +11,8 @@
 //   Outro      7  the horns take the theme down low, the march returns, the tempo slows
 //   Ending     1  one short D minor hit
 //
-// The game restarts the song when it ends: the hit's reverb tail rings for a few seconds and
-// the intro opens on the same D minor, so the loop sounds like a breath between two rounds.
+// The game restarts the song when it ends: the hit's reverb tail rings for about three seconds
+// and the intro opens on the same D minor, so the loop sounds like a breath between two rounds.
 #include "song_battle.h"
 
 #include <algorithm>
@@ -33,6 +33,10 @@ constexpr double kTempo = 128.0;
 constexpr double kFinalTempo = 104.0;  // the last two bars slow down to this
 constexpr uint32_t kRitardBars = 2;
 constexpr uint32_t kSwellBars = 2;
+/// From the final hit to silence, at the final tempo: 2.9 s, when the loudest tail has fallen
+/// below a thousandth of full scale.
+constexpr uint32_t kTailQuarters = 5;
+constexpr int kAllSoundOff = 120;  ///< the controller that silences a channel at once
 
 // ---------------------------------------------------------------------------------------------
 // Instruments
@@ -501,10 +505,16 @@ class Composer {
             PlaySection(s, bar);
             bar += static_cast<uint32_t>(ParseChords(s.chords).size());
         }
-        // The song ends with the final hit's quarter note; the synthesiser's reverb does the rest.
-        const uint32_t end = (bar - 1) * kBar + kQuarter;
+        // The song ends with the final hit's quarter note; the synthesiser's reverb does the rest
+        // until the tails have faded below hearing. Then every sound is switched off: the
+        // synthesiser counts the song as playing for as long as any voice rings (a cymbal's
+        // inaudible tail would hold the restart back for seconds more).
+        const uint32_t hit = (bar - 1) * kBar;
+        const uint32_t silence = hit + kTailQuarters * kQuarter;
         TempoMap(bar);
-        for (midi::Track& t : tracks_) t.EndNoSoonerThan(end);
+        for (size_t i = 0; i < std::size(kInstruments); ++i)
+            tracks_.at(i + 1).Control(silence, kInstruments[i].channel, kAllSoundOff, 0);
+        for (midi::Track& t : tracks_) t.EndNoSoonerThan(silence);
         return std::move(tracks_);
     }
 
