@@ -76,3 +76,14 @@ awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v a="$((a1 - a0))" -v t0="$t0" -v t
         intervals(released, "released by the pacer")
         intervals(shown, "taken by the X server")
     }' "$log"
+
+# The machine's own punctuality just now: the pacer alone, without the game or an X server.
+# The game's flips cannot do better; on a busy virtual machine neither reaches 100%.
+if [ -x "$bin/salvo_bench" ]; then
+    "$bin/salvo_bench" --benchmark_filter=BM_PacerWakeUps 2>/dev/null | awk '
+        /BM_PacerWakeUps/ {
+            for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
+            printf "the pacer alone (600 frames, no game): %.2f%% within 1 ms of 16.667 ms, longest %.2f ms\n",
+                   v["within_1ms_pct"], v["longest_ms"]
+        }'
+fi
