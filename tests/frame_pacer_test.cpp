@@ -29,7 +29,11 @@ class FakeClock final : public PacingClock {
 };
 
 TEST(FramePacerTest, SleepsToASteadyDeadlineAndNeverBurstsAfterALateFrame) {
-    FramePacer pacer(600, 60);  // a counter of 600 ticks per second: one frame is 10 ticks
+    // 60,000 ticks per second: a frame is 1000 ticks, the catch-up 30 (half a millisecond), the
+    // late limit 250 (a quarter of a frame).
+    FramePacer pacer(60'000, 60);
+    ASSERT_EQ(pacer.CatchUp(), 30u);
+    ASSERT_EQ(pacer.LateLimit(), 250u);
     FakeClock clock;
     clock.now = 1000;
     struct Frame {
@@ -41,12 +45,17 @@ TEST(FramePacerTest, SleepsToASteadyDeadlineAndNeverBurstsAfterALateFrame) {
     };
     const Frame frames[] = {
         {0, 0, 1000, 1000, "the first frame goes at once"},
-        {3, 0, 1010, 1010, "early: waits a whole period after the previous deadline"},
-        {4, 2, 1020, 1022, "the sleep wakes late"},
-        {3, 0, 1030, 1030, "a late wake-up does not move the schedule"},
-        {25, 0, 1055, 1055, "a late frame goes at once"},
-        {1, 0, 1065, 1065, "no burst: a whole period after the late frame"},
-        {1, 0, 1075, 1075, "and steady from there"},
+        {3, 0, 2000, 2000, "early: waits a whole period after the previous deadline"},
+        {4, 120, 3000, 3120, "the sleep wakes 2 ms late"},
+        {3, 0, 4090, 4090, "no burst: at most 30 ticks sooner than a period after it"},
+        {3, 0, 5060, 5060, "catching up"},
+        {3, 0, 6030, 6030, "catching up"},
+        {3, 0, 7000, 7000, "back on the grid: the rate has not drifted"},
+        {1, 400, 8000, 8400, "a wake-up later than a quarter of a frame"},
+        {1, 0, 9400, 9400, "is a missed frame: the grid starts again from it"},
+        {1800, 0, 11200, 11200, "a late frame goes at once"},
+        {1, 0, 12200, 12200, "no burst: a whole period after the late frame"},
+        {1, 0, 13200, 13200, "and steady from there"},
     };
     for (const Frame& f : frames) {
         clock.now += f.work;

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -53,19 +54,30 @@ uint64_t FramePacer::Schedule(uint64_t now) {
             anchor_ += ticksPerSecond_;
             frame_ = 0;
         }
-        const uint64_t deadline = anchor_ + frame_ * ticksPerSecond_ / framesPerSecond_;
-        if (now <= deadline) return deadline;
+        const uint64_t grid = anchor_ + frame_ * ticksPerSecond_ / framesPerSecond_;
+        const uint64_t deadline = std::max(grid, lastRelease_ + Period() - CatchUp());
+        if (now <= deadline) {
+            lastRelease_ = deadline;
+            return deadline;
+        }
     }
-    started_ = true;
-    anchor_ = now;
-    frame_ = 0;
+    Restart(now);
     return now;
 }
 
 uint64_t FramePacer::WaitForFrame(PacingClock& clock) {
     const uint64_t deadline = Schedule(clock.Now());
     clock.SleepUntil(deadline);
+    lastRelease_ = std::max(deadline, clock.Now());
+    if (lastRelease_ - deadline > LateLimit()) Restart(lastRelease_);
     return deadline;
+}
+
+void FramePacer::Restart(uint64_t at) {
+    started_ = true;
+    anchor_ = at;
+    frame_ = 0;
+    lastRelease_ = at;
 }
 
 }  // namespace salvo::platform

@@ -1,6 +1,7 @@
 // When each flip may happen: a steady 60-per-second schedule, waited for by sleeping.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace salvo::platform {
@@ -30,16 +31,20 @@ class MonotonicClock final : public PacingClock {
 bool RequestPromptWakeUps();
 
 /// Pure arithmetic on a tick counter, so the schedule can be checked without waiting.
+///
+/// Frames are due on a steady grid, one period apart, so that rounding and the few microseconds
+/// every wake-up takes do not make the rate drift. A flip is never due sooner than a period
+/// after the one before, less a small catch-up: after a wake-up that came a little late, the
+/// following frames come up to half a millisecond early until the grid is reached again, not
+/// all at once. A wake-up later than a quarter of a period, or a frame whose work ran past its
+/// deadline, is a missed frame: the grid starts again from it.
 class FramePacer {
   public:
     /// `ticksPerSecond` is the rate of the counter the times are read from.
     FramePacer(uint64_t ticksPerSecond, uint32_t framesPerSecond);
 
     /// A frame is ready at `now`: the counter value to wait for before it is shown (never less
-    /// than `now`). The first frame goes at once. Each later one is due one period after the
-    /// previous deadline, not after the previous return, so rounding and late wake-ups do not
-    /// make the rate drift. A late frame goes at once and restarts the schedule from `now`: no
-    /// frame is ever shown sooner than one period after the one before, as on a 60 Hz display.
+    /// than `now`). The first frame goes at once; a late one goes at once and restarts the grid.
     uint64_t Schedule(uint64_t now);
 
     /// Sleeps on `clock` until the next frame is due; returns the deadline it slept to.
@@ -50,15 +55,23 @@ class FramePacer {
 
     /// One frame in counter ticks, rounded down.
     uint64_t Period() const { return ticksPerSecond_ / framesPerSecond_; }
+    /// How much sooner than a period after the previous flip a frame may come while the
+    /// schedule catches up: half a millisecond, and never more than an eighth of a frame.
+    uint64_t CatchUp() const { return std::min(ticksPerSecond_ / 2000, Period() / 8); }
+    /// A wake-up later than this after its deadline restarts the grid: a quarter of a frame.
+    uint64_t LateLimit() const { return Period() / 4; }
 
   private:
+    void Restart(uint64_t at);
+
     uint64_t ticksPerSecond_;
     uint32_t framesPerSecond_;
     bool started_ = false;
-    // Deadlines are anchor_ + frame_ * ticksPerSecond_ / framesPerSecond_; the anchor moves on
-    // by a whole second every framesPerSecond_ frames, so the product never grows.
+    // Grid deadlines are anchor_ + frame_ * ticksPerSecond_ / framesPerSecond_; the anchor
+    // moves on by a whole second every framesPerSecond_ frames, so the product never grows.
     uint64_t anchor_ = 0;
     uint32_t frame_ = 0;
+    uint64_t lastRelease_ = 0;  ///< when the previous frame was let go
 };
 
 }  // namespace salvo::platform
