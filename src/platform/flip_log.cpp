@@ -22,10 +22,10 @@ void FlipLog::Open() {
     if (!file_) std::fprintf(stderr, "Salvo: cannot write the flip log %s\n", path);
 }
 
-void FlipLog::Note(uint64_t released) {
+void FlipLog::Note(uint64_t released, uint64_t ready) {
     if (!file_) return;
-    std::fprintf(file_.get(), "%" PRIu64 " %" PRIu64 " %" PRIu64 "\n", released,
-                 Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_REALTIME));
+    std::fprintf(file_.get(), "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 "\n", released,
+                 Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_REALTIME), ready);
 }
 
 }  // namespace salvo::platform

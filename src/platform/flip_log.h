@@ -14,9 +14,11 @@ class FlipLog {
     /// on stderr once and the log stays off.
     void Open();
     /// One line per flip, nanoseconds: when the pacer released the frame (`released`, on the
-    /// monotonic clock), when the window system had taken it (monotonic), and that moment on
-    /// the wall clock (for measuring from before the program started).
-    void Note(uint64_t released);
+    /// monotonic clock), when the window system had taken it (monotonic), that moment on the
+    /// wall clock (for measuring from before the program started), and when the pass had the
+    /// frame ready and the pacer began to wait (`ready`, monotonic): a late flip shows whether
+    /// the pass or the wake-up was late.
+    void Note(uint64_t released, uint64_t ready);
     void Close() { file_.reset(); }
 
   private:

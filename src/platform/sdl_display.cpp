@@ -150,11 +150,12 @@ FlipResult SdlDisplay::Flip() {
                        SDL_RENDER_TARGETS_RESET) > 0)
         targetsLost_ = true;
 
+    const uint64_t ready = clock_.Now();
     pacer_.WaitForFrame(clock_);
     const uint64_t released = clock_.Now();
     if (targetsLost_ || deviceLost_) return FlipResult::SurfaceLost;
     presenter_->Present(*backBuffer_->Raw());
-    flipLog_.Note(released);
+    flipLog_.Note(released, ready);
     return FlipResult::Ok;
 }
 
