@@ -167,9 +167,12 @@ SharpScaler::Taps SharpScaler::MakeTaps(int src, int dst, int multiple) {
 
 SharpScaler::SharpScaler(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int multiple,
                          Instructions use)
-    : srcWidth_(srcWidth), srcHeight_(srcHeight) {
+    : srcWidth_(srcWidth), srcHeight_(srcHeight), blendBytes_(BlendBytes), blendPairs_(BlendPairs) {
 #if defined(__x86_64__)
-    avx2_ = use == Instructions::kWidest && __builtin_cpu_supports("avx2");
+    if (use == Instructions::kWidest && __builtin_cpu_supports("avx2")) {
+        blendBytes_ = BlendBytesAvx2;
+        blendPairs_ = BlendPairsAvx2;
+    }
 #else
     (void)use;
 #endif
@@ -215,16 +218,8 @@ const std::vector<SharpScaler::RowRun>& SharpScaler::Scale(std::span<const uint3
             continue;
         }
         const uint32_t* b = ScaledRow(src, srcStride, secondRow, firstRow);
-        auto* bytes = reinterpret_cast<uint8_t*>(out);
-        const auto* upper = reinterpret_cast<const uint8_t*>(a);
-        const auto* lower = reinterpret_cast<const uint8_t*>(b);
-#if defined(__x86_64__)
-        if (avx2_) {
-            BlendBytesAvx2(bytes, upper, lower, rows_.weight[y], width * 4);
-            continue;
-        }
-#endif
-        BlendBytes(bytes, upper, lower, rows_.weight[y], width * 4);
+        blendBytes_(reinterpret_cast<uint8_t*>(out), reinterpret_cast<const uint8_t*>(a),
+                    reinterpret_cast<const uint8_t*>(b), rows_.weight[y], width * 4);
     }
     return written_;
 }
@@ -250,13 +245,7 @@ void SharpScaler::ScaleAcross(const uint32_t* srcRow, uint32_t* out) {
     // the last pixel is repeated so that the neighbour always exists.
     std::copy(srcRow, srcRow + srcWidth_, paddedRow_.begin());
     paddedRow_.back() = srcRow[srcWidth_ - 1];
-#if defined(__x86_64__)
-    if (avx2_) {
-        BlendPairsAvx2(paddedRow_.data(), columns_.first.data(), pairWeights_.data(), out, width);
-        return;
-    }
-#endif
-    BlendPairs(paddedRow_.data(), columns_.first.data(), pairWeights_.data(), out, width);
+    blendPairs_(paddedRow_.data(), columns_.first.data(), pairWeights_.data(), out, width);
 }
 
 }  // namespace salvo::platform

@@ -58,7 +58,13 @@ class SharpScaler {
 
     int srcWidth_;
     int srcHeight_;
-    bool avx2_ = false;
+    /// The two inner loops, in the instructions chosen at construction: a blend of two rows
+    /// byte by byte, and a row of pixels each blended from a pair of neighbours.
+    using BlendBytesKernel = void (*)(uint8_t*, const uint8_t*, const uint8_t*, uint16_t, size_t);
+    using BlendPairsKernel = void (*)(const uint32_t*, const int*, const uint16_t*, uint32_t*,
+                                      size_t);
+    BlendBytesKernel blendBytes_;
+    BlendPairsKernel blendPairs_;
     Taps columns_;
     Taps rows_;
     /// Per output column: 256 - weight four times, then the weight four times, one for each
