@@ -153,14 +153,5 @@ until_seen minimap-drag frame_at 50 440 || fail "the view did not follow the dra
 xdotool mouseup 1
 move 320 240
 
-xdotool key Escape
-for _ in $(seq 20); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game" 2>/dev/null && fail "salvo still runs two seconds after Esc"
-status=0
-wait "$game" || status=$?
-game=""
-[ "$status" -eq 0 ] || fail "salvo ended with status $status: $(cat "$out/salvo.log")"
+quit_game 2 || fail "Esc did not end the game cleanly; its output: $(cat "$out/salvo.log")"
 echo "selection, orders, edge scrolling and the minimap as expected; screenshots in $out"

@@ -3,6 +3,8 @@
 #                        a free display itself (-displayfd), so runs side by side never end up
 #                        on one server; returns once the server answers.
 #   stop_xvfb            ends the server.
+#   quit_game SECONDS    presses Esc and waits that long for the game in $game to end with
+#                        status 0; otherwise says why on stderr and returns 1.
 # On exit the server and the game whose pid is in $game are ended; a script with more to tidy
 # sets its own EXIT trap and calls xvfb_cleanup from it.
 xvfb=""
@@ -39,3 +41,19 @@ xvfb_cleanup() {
     stop_xvfb
 }
 trap xvfb_cleanup EXIT
+
+quit_game() {
+    xdotool key Escape
+    for _ in $(seq "$(($1 * 10))"); do
+        kill -0 "$game" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$game" 2>/dev/null; then
+        echo "salvo still runs $1 seconds after Esc" >&2
+        return 1
+    fi
+    local status=0
+    wait "$game" || status=$?
+    game=""
+    [ "$status" -eq 0 ] || { echo "salvo ended with status $status" >&2; return 1; }
+}

@@ -56,14 +56,5 @@ differing=$("$compare" -metric AE -fuzz 2% "$out/bar-expected.png" "$out/bar-sho
 changed=$("$compare" -metric AE -fuzz 2% "$out/title-field.png" "$out/match-field.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 300000 ] || fail "the playfield did not change after space ($changed)"
 
-xdotool key Escape
-for _ in $(seq 20); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game" 2>/dev/null && fail "salvo still runs two seconds after Esc"
-status=0
-wait "$game" || status=$?
-game=""
-[ "$status" -eq 0 ] || fail "salvo ended with status $status: $(cat "$out/salvo.log")"
+quit_game 2 || fail "Esc did not end the game cleanly; its output: $(cat "$out/salvo.log")"
 echo "title, match and exit as expected; screenshots in $out"

@@ -23,17 +23,13 @@ start_game() {
     SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 "$bin/salvo" >>"$out/salvo.log" 2>&1 &
     game=$!
 }
-quit_game() {
-    xdotool key Escape
-    for _ in $(seq 30); do
-        kill -0 "$game" 2>/dev/null || break
-        sleep 0.1
+black_bars() {  # IMAGE AREA...: every area of the screenshot is pure black
+    local image=$1 bar
+    shift
+    for bar in "$@"; do
+        [ "$("$convert" "$image" -crop "$bar" -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ] ||
+            fail "the bar $bar is not black"
     done
-    kill -0 "$game" 2>/dev/null && fail "salvo still runs three seconds after Esc"
-    local status=0
-    wait "$game" || status=$?
-    game=""
-    [ "$status" -eq 0 ] || fail "salvo ended with status $status: $(cat "$out/salvo.log")"
 }
 shot() { xwd -root -silent | "$convert" xwd:- "$1"; }
 geometry() {  # WIDTHxHEIGHT+X+Y of the game window
@@ -77,10 +73,7 @@ wait_title "$out/full-1280.png" 200x32+560+112  # the credit at (280, 40), doubl
 "$convert" "$out/full-1280.png" -crop 1280x960+0+32 +repage "$out/full-1280-picture.png"
 [ "$(differing "$out/full-1280-picture.png" "$out/title-2x.png" 0)" -eq 0 ] ||
     fail "the title is not the game's picture doubled"
-for bar in 1280x32+0+0 1280x32+0+992; do
-    [ "$("$convert" "$out/full-1280.png" -crop "$bar" -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ] ||
-        fail "the bar $bar is not black"
-done
+black_bars "$out/full-1280.png" 1280x32+0+0 1280x32+0+992
 
 xdotool key alt+Return
 wait_geometry 1280x960+0+32  # centred on the screen
@@ -96,22 +89,19 @@ sleep 0.3
 shot "$out/full-again-1280.png"
 [ "$(differing "$out/full-again-1280.png" "$out/full-1280.png" 0)" -eq 0 ] ||
     fail "fullscreen again does not look as before"
-quit_game
+quit_game 3 || fail "Esc did not end the game cleanly; its output: $(cat "$out/salvo.log")"
 stop_screen
 
 # ---- 1920 x 1080: 2.25 times, each game pixel as wide as the next ---------------------------
 start_screen 1920x1080
 start_game
 wait_title "$out/full-1920.png" 230x36+870+90  # (280, 40) times 2.25, 240 columns right
-quit_game
+quit_game 3 || fail "Esc did not end the game cleanly; its output: $(cat "$out/salvo.log")"
 stop_screen
 "$convert" "$out/title-2x.png" -filter Triangle -resize '1440x1080!' "$out/title-2.25x.png"
 "$convert" "$out/full-1920.png" -crop 1440x1080+240+0 +repage "$out/full-1920-picture.png"
 # Nearest to 2x, then linear: equal but for the rounding of eight-bit weights.
 [ "$(differing "$out/full-1920-picture.png" "$out/title-2.25x.png" 1.5%)" -lt 20 ] ||
     fail "the 1920 x 1080 title is not doubled and then smoothed"
-for bar in 240x1080+0+0 240x1080+1680+0; do
-    [ "$("$convert" "$out/full-1920.png" -crop "$bar" -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ] ||
-        fail "the bar $bar is not black"
-done
+black_bars "$out/full-1920.png" 240x1080+0+0 240x1080+1680+0
 echo "pictures exact at 1280 x 1024 and smooth at 1920 x 1080; window mode back and forth"
