@@ -3,6 +3,8 @@
 #                        a free display itself (-displayfd), so runs side by side never end up
 #                        on one server; returns once the server answers.
 #   stop_xvfb            ends the server.
+#   game_state           what the game in $game is doing, for a failure message: each
+#                        thread's state and where it waits, and its window if it has one.
 #   quit_game SECONDS    presses Esc and waits that long for the game in $game to end with
 #                        status 0; otherwise says why on stderr and returns 1.
 # On exit the server and the game whose pid is in $game are ended; a script with more to tidy
@@ -56,4 +58,13 @@ quit_game() {
     wait "$game" || status=$?
     game=""
     [ "$status" -eq 0 ] || { echo "salvo ended with status $status" >&2; return 1; }
+}
+
+game_state() {
+    local task
+    for task in /proc/"$game"/task/*; do
+        printf '%s %s %s; ' "$(cat "$task/comm")" "$(awk '{print $3}' "$task/stat")" \
+            "$(cat "$task/wchan" 2>/dev/null)"
+    done
+    printf 'window: %s' "$(xdotool search --name '^Salvo$' getwindowgeometry 2>/dev/null | tr '\n' ' ')"
 }

@@ -34,7 +34,7 @@ for _ in $(seq 100); do
     kill -0 "$game" 2>/dev/null || fail "salvo ended on the title: $(cat "$out/salvo.log")"
     sleep 0.1
 done
-[ "$(white_pixels "$out/title.png" 280 40 100 16)" -gt 20 ] || fail "no title screen"
+[ "$(white_pixels "$out/title.png" 280 40 100 16)" -gt 20 ] || fail "no title screen; the game: $(game_state)"
 
 xdotool key space
 sleep 1.5

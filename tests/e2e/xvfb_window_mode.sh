@@ -58,7 +58,7 @@ wait_title() {  # FILE CROP: until the credit text's white shows in CROP of the 
         kill -0 "$game" 2>/dev/null || fail "salvo ended on the title: $(cat "$out/salvo.log")"
         sleep 0.1
     done
-    fail "no title screen"
+    fail "no title screen; the game: $(game_state)"
 }
 
 # The title as the game draws it, from the headless runner.
