@@ -1,7 +1,9 @@
 // salvo: the game on the real platform.
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
+#include <span>
 
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -9,15 +11,33 @@
 #include "platform/sdl_display.h"
 #include "platform/sdl_event_pump.h"
 #include "platform/system.h"
+#include "shell/command_line.h"
 #include "shell/form1.h"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace salvo;
+    const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
+                                                 argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+    const ParsedCommandLine command = ParseCommandLine(arguments);
+    if (!command.Ok()) {
+        std::fprintf(stderr, "salvo: %s\n%s", command.error.c_str(), UsageText().c_str());
+        return 2;
+    }
+    if (command.options.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (command.options.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
+
     platform::SteadyClock clock;
     // Seeded from the system time: every match places its bases anew.
     platform::Random random(
         static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    platform::SdlDisplay display;
+    platform::SdlDisplay display(command.options.windowed ? platform::WindowMode::Windowed
+                                                          : platform::WindowMode::Fullscreen);
     platform::SdlEventPump pump(clock, display);
     platform::SdlMixer mixer;  // before the devices: it closes after them
     platform::SdlSoundDevice sound(mixer);

@@ -33,9 +33,9 @@ int DisplayOf(SDL_Window* window) {
 }
 
 /// The largest whole multiple of the game, up to kWindowedMultiple, that the desktop holds.
-int WindowedMultiple(SDL_Window* window) {
+int WindowedMultiple(int display) {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(DisplayOf(window), &usable) != 0) return 1;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
     int multiple = kWindowedMultiple;
     while (multiple > 1 &&
            (usable.w < kScreenWidth * multiple || usable.h < kScreenHeight * multiple))
@@ -45,7 +45,8 @@ int WindowedMultiple(SDL_Window* window) {
 
 }  // namespace
 
-SdlDisplay::SdlDisplay() : pacer_(MonotonicClock::kTicksPerSecond, kFramesPerSecond) {}
+SdlDisplay::SdlDisplay(WindowMode startMode)
+    : startMode_(startMode), pacer_(MonotonicClock::kTicksPerSecond, kFramesPerSecond) {}
 
 SdlDisplay::~SdlDisplay() {
     Close();
@@ -85,27 +86,38 @@ void SdlDisplay::OpenSteps() {
     const Uint32 openGl =
         renderer && (renderDriver.empty() || renderDriver == "opengl") ? SDL_WINDOW_OPENGL : 0;
 
-    // Created at the desktop's size: without a window manager nothing would enlarge it. With
-    // none, a window covering the desktop is all that fullscreen could be, and asking SDL for
-    // fullscreen would only wait for an answer that never comes.
     windowManager_ = traits.windowManager;
-    SDL_Rect bounds{0, 0, desktop.w, desktop.h};
-    SDL_GetDisplayBounds(0, &bounds);
-    const Uint32 fullscreen = windowManager_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    window_ =
-        SDL_CreateWindow("Salvo", bounds.x, bounds.y, bounds.w, bounds.h, fullscreen | openGl);
-    if (!window_) Fail("cannot create the game window");
+    MakeWindow(openGl, desktop.w, desktop.h);
     ChoosePresenter(renderer, vsync);
     backBuffer_ = Surface::Create(kScreenWidth, kScreenHeight);
-
-    windowed_ = false;
-    SDL_SetWindowGrab(window_, SDL_TRUE);
     SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
     targetsLost_ = deviceLost_ = false;
     pacer_.Reset();
     RequestPromptWakeUps();  // a refusal only makes flips on a busy machine less punctual
     flipLog_.Open();
     presenter_->Refresh();  // black until the first flip rather than whatever the window held
+}
+
+void SdlDisplay::MakeWindow(uint32_t openGl, int desktopWidth, int desktopHeight) {
+    windowed_ = startMode_ == WindowMode::Windowed;
+    if (windowed_) {
+        const int multiple = WindowedMultiple(0);
+        const int centred = SDL_WINDOWPOS_CENTERED_DISPLAY(0);
+        window_ = SDL_CreateWindow("Salvo", centred, centred, kScreenWidth * multiple,
+                                   kScreenHeight * multiple, SDL_WINDOW_RESIZABLE | openGl);
+        if (!window_) Fail("cannot create the game window");
+        return;
+    }
+    // Created at the desktop's size: without a window manager nothing would enlarge it. With
+    // none, a window covering the desktop is all that fullscreen could be, and asking SDL for
+    // fullscreen would only wait for an answer that never comes.
+    SDL_Rect bounds{0, 0, desktopWidth, desktopHeight};
+    SDL_GetDisplayBounds(0, &bounds);
+    const Uint32 fullscreen = windowManager_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    window_ =
+        SDL_CreateWindow("Salvo", bounds.x, bounds.y, bounds.w, bounds.h, fullscreen | openGl);
+    if (!window_) Fail("cannot create the game window");
+    SDL_SetWindowGrab(window_, SDL_TRUE);  // the pointer stays inside while fullscreen
 }
 
 void SdlDisplay::ChoosePresenter(bool renderer, bool vsync) {
@@ -201,7 +213,7 @@ void SdlDisplay::ToggleWindowed() {
     } else {
         if (windowManager_ && SDL_SetWindowFullscreen(window_, 0) != 0) return;
         SDL_SetWindowGrab(window_, SDL_FALSE);
-        const int multiple = WindowedMultiple(window_);
+        const int multiple = WindowedMultiple(display);
         SDL_SetWindowResizable(window_, SDL_TRUE);  // any size keeps the picture's shape
         SDL_SetWindowSize(window_, kScreenWidth * multiple, kScreenHeight * multiple);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),

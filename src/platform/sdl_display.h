@@ -2,6 +2,7 @@
 // that shows the 640 x 480 back buffer enlarged between black bars.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,9 +15,12 @@ struct SDL_Window;
 
 namespace salvo::platform {
 
+/// How the window first shows: over the whole desktop, or as the 1280 x 960 window.
+enum class WindowMode { Fullscreen, Windowed };
+
 class SdlDisplay final : public Display {
   public:
-    SdlDisplay();
+    explicit SdlDisplay(WindowMode startMode = WindowMode::Fullscreen);
     ~SdlDisplay() override;
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -55,6 +59,10 @@ class SdlDisplay final : public Display {
     void OpenSteps();
     void ChoosePresenter(bool renderer, bool vsync);
 
+    /// Shown in the start mode; a fullscreen window covers the desktop's bounds.
+    void MakeWindow(uint32_t openGl, int desktopWidth, int desktopHeight);
+
+    WindowMode startMode_;
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Presenter> presenter_;

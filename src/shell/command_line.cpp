@@ -1,0 +1,94 @@
+#include "shell/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#ifndef SALVO_VERSION
+#error "SALVO_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
+namespace salvo {
+
+namespace {
+
+constexpr std::array kOptions{
+    CommandLineOption{"--window", "", "start in a 1280 x 960 window instead of full screen",
+                      [](CommandLineOptions& o, std::string_view) { o.windowed = true; }},
+    CommandLineOption{"--help", "", "show this help and exit",
+                      [](CommandLineOptions& o, std::string_view) { o.help = true; }},
+    CommandLineOption{"--version", "", "show the version and exit",
+                      [](CommandLineOptions& o, std::string_view) { o.version = true; }},
+};
+
+const CommandLineOption* FindOption(std::string_view name) {
+    const auto it = std::find_if(kOptions.begin(), kOptions.end(),
+                                 [name](const CommandLineOption& o) { return o.name == name; });
+    return it == kOptions.end() ? nullptr : &*it;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '\'').append(text).append(1, '\'');
+    return quoted;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
+    ParsedCommandLine parsed;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i] ? arguments[i] : "";
+        const std::size_t equals = argument.find('=');
+        const bool hasInlineValue = argument.starts_with("--") && equals != std::string_view::npos;
+        const std::string_view name = hasInlineValue ? argument.substr(0, equals) : argument;
+        const CommandLineOption* option = FindOption(name);
+        if (!option) {
+            parsed.error = argument.starts_with("-") ? "unrecognized option " + Quoted(name)
+                                                     : "unexpected argument " + Quoted(argument);
+            return parsed;
+        }
+        std::string_view value;
+        if (option->argument.empty()) {
+            if (hasInlineValue) {
+                parsed.error = "option " + Quoted(name) + " takes no value";
+                return parsed;
+            }
+        } else if (hasInlineValue) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size() && arguments[i + 1]) {
+            value = arguments[++i];
+        }
+        if (!option->argument.empty() && value.empty()) {
+            parsed.error = "option " + Quoted(name) + " needs a " + std::string(option->argument);
+            return parsed;
+        }
+        option->apply(parsed.options, value);
+    }
+    return parsed;
+}
+
+std::string UsageText() {
+    std::string text =
+        "Usage: salvo [OPTION]...\n"
+        "Salvo, a real-time battle game: six robots against six.\n\n";
+    std::size_t width = 0;
+    const auto label = [](const CommandLineOption& o) {
+        return o.argument.empty() ? std::string(o.name)
+                                  : std::string(o.name) + " " + std::string(o.argument);
+    };
+    for (const auto& option : kOptions) width = std::max(width, label(option).size());
+    for (const auto& option : kOptions) {
+        const std::string left = label(option);
+        text += "  " + left + std::string(width - left.size() + 2, ' ') + std::string(option.help) +
+                "\n";
+    }
+    return text;
+}
+
+std::string VersionText() {
+    return std::string("salvo ") + SALVO_VERSION + "\n";
+}
+
+}  // namespace salvo

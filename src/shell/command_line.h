@@ -1,0 +1,43 @@
+// The real program's command line: a table of options, the parser and the texts it answers with.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace salvo {
+
+/// What the options ask of the program.
+struct CommandLineOptions {
+    bool help = false;
+    bool version = false;
+    bool windowed = false;  ///< start in the window instead of full screen
+};
+
+/// One option. Adding one is a row in the table of command_line.cpp: `argument` names the
+/// value it takes ("FILE"), or is empty for a switch.
+struct CommandLineOption {
+    std::string_view name;      ///< with its dashes: "--window"
+    std::string_view argument;  ///< the value's name in the usage; empty: takes none
+    std::string_view help;      ///< one line for --help
+    void (*apply)(CommandLineOptions& options, std::string_view value);
+};
+
+/// The outcome of reading the arguments: the options, or why they were refused.
+struct ParsedCommandLine {
+    CommandLineOptions options;
+    std::string error;  ///< empty when the arguments are good
+    bool Ok() const { return error.empty(); }
+};
+
+/// Reads the arguments after the program's name. Options with a value take it as
+/// "--name VALUE" or "--name=VALUE"; anything not in the table is refused.
+ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments);
+
+/// The --help text: the usage line and one line for each option.
+std::string UsageText();
+
+/// The --version text: the program's name and version.
+std::string VersionText();
+
+}  // namespace salvo

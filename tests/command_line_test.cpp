@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+
+namespace salvo {
+namespace {
+
+ParsedCommandLine Parse(const std::vector<const char*>& arguments) {
+    return ParseCommandLine(arguments);
+}
+
+std::string Joined(const std::vector<const char*>& arguments) {
+    std::string text;
+    for (const char* a : arguments) text += std::string(text.empty() ? "" : " ") + a;
+    return text;
+}
+
+struct AcceptedCase {
+    std::vector<const char*> arguments;
+    bool windowed;
+    bool help;
+    bool version;
+};
+
+TEST(CommandLineTest, AcceptsItsOptionsInAnyOrder) {
+    const AcceptedCase cases[] = {
+        {{}, false, false, false},
+        {{"--window"}, true, false, false},
+        {{"--help"}, false, true, false},
+        {{"--version"}, false, false, true},
+        {{"--version", "--window"}, true, false, true},
+        {{"--window", "--window"}, true, false, false},
+    };
+    for (const AcceptedCase& c : cases) {
+        const ParsedCommandLine parsed = Parse(c.arguments);
+        ASSERT_TRUE(parsed.Ok()) << Joined(c.arguments) << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.windowed, c.windowed) << Joined(c.arguments);
+        EXPECT_EQ(parsed.options.help, c.help) << Joined(c.arguments);
+        EXPECT_EQ(parsed.options.version, c.version) << Joined(c.arguments);
+    }
+}
+
+struct RefusedCase {
+    std::vector<const char*> arguments;
+    std::string error;
+};
+
+TEST(CommandLineTest, RefusesWhatItDoesNotKnowNamingIt) {
+    const RefusedCase cases[] = {
+        {{"--fullscreen"}, "unrecognized option '--fullscreen'"},
+        {{"-w"}, "unrecognized option '-w'"},
+        {{"--win"}, "unrecognized option '--win'"},  // no abbreviations
+        {{"--window", "map.txt"}, "unexpected argument 'map.txt'"},
+        {{"--window=yes"}, "option '--window' takes no value"},
+        {{"--help=x"}, "option '--help' takes no value"},
+        {{"--bogus=1"}, "unrecognized option '--bogus'"},
+        {{""}, "unexpected argument ''"},
+    };
+    for (const RefusedCase& c : cases) {
+        const ParsedCommandLine parsed = Parse(c.arguments);
+        EXPECT_FALSE(parsed.Ok()) << Joined(c.arguments);
+        EXPECT_EQ(parsed.error, c.error) << Joined(c.arguments);
+    }
+}
+
+TEST(CommandLineTest, UsageListsEveryOptionOnItsOwnAlignedLine) {
+    const std::string usage = UsageText();
+    ASSERT_TRUE(usage.starts_with("Usage: salvo [OPTION]...\n")) << usage;
+    std::size_t column = std::string::npos;
+    for (const char* name : {"--window", "--help", "--version"}) {
+        const std::size_t at = usage.find(std::string("\n  ") + name + " ");
+        ASSERT_NE(at, std::string::npos) << name << " missing from\n" << usage;
+        const std::size_t lineEnd = usage.find('\n', at + 1);
+        const std::string line = usage.substr(at + 1, lineEnd - at - 1);
+        // The help of every option starts in the same column.
+        const std::size_t helpAt = line.find_first_not_of(' ', line.find(' ', 2));
+        if (column == std::string::npos) column = helpAt;
+        EXPECT_EQ(helpAt, column) << line;
+    }
+    EXPECT_TRUE(usage.ends_with("\n"));
+}
+
+TEST(CommandLineTest, VersionIsOneLineWithTheProgramsName) {
+    const std::string version = VersionText();
+    EXPECT_TRUE(version.starts_with("salvo ")) << version;
+    EXPECT_EQ(version.find('\n'), version.size() - 1) << version;
+    EXPECT_GT(version.size(), std::string("salvo \n").size());
+}
+
+}  // namespace
+}  // namespace salvo
