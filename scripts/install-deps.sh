@@ -20,7 +20,8 @@ run_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libfluidsy
               povray povray-includes)
 run_packages+=(libx11-dev)  # the display probe asks the X server itself
 # xwd comes from x11-apps; convert and compare from imagemagick.
-test_packages=(xvfb xdotool x11-apps imagemagick clang)
+# libclang-rt-14-dev holds libFuzzer and clang's sanitizer run-times (only a recommendation).
+test_packages=(xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev)
 
 # Files read by path, each with the package that provides it.
 run_files=(
