@@ -20,7 +20,10 @@ void GenerateMap(const Path& outDir);
 void GenerateSounds(const Path& outDir);
 /// Audio/Music.mid.
 void GenerateMusic(const Path& outDir);
-/// salvo.png: the desktop icon, 128 x 128 with transparency.
+/// The sizes of the icon's smaller copies, for the icon themes of desktops and menus.
+inline constexpr int kSmallerIconSizes[] = {64, 48, 32};
+/// salvo.png: the desktop icon, 128 x 128 with transparency; salvo-N.png: the same picture
+/// N x N for each of kSmallerIconSizes.
 void GenerateIcon(const Path& outDir);
 /// One PNG showing every generated picture of `assetDir` for review.
 void WriteContactSheet(const Path& assetDir, const Path& pngFile);

@@ -1,5 +1,6 @@
 // The desktop icon, salvo.png: a steel-blue biped, rendered like its sprites but larger,
-// firing both guns on a round dark badge. 128 x 128 with an alpha channel.
+// firing both guns on a round dark badge. 128 x 128 with an alpha channel, and the same
+// picture averaged down for the smaller sizes of a desktop's icon theme.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "generators.h"
 #include "povray_runner.h"
@@ -70,6 +72,70 @@ Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
+/// A square picture, row by row, in straight (not premultiplied) alpha.
+struct Square {
+    int size = 0;
+    std::vector<Rgba> pixels;
+    Rgba& At(int x, int y) { return pixels.at(static_cast<size_t>(y) * size + x); }
+    const Rgba& At(int x, int y) const { return pixels.at(static_cast<size_t>(y) * size + x); }
+};
+
+/// How much of source pixel s lies inside the source span [from, from + span), in pixels.
+float Overlap(float from, float span, int s) {
+    return std::max(0.0f, std::min(from + span, s + 1.0f) - std::max(from, static_cast<float>(s)));
+}
+
+/// Each target pixel is the average of the source area it covers, weighted by alpha so
+/// transparent pixels lend no colour to the edge.
+Square AverageDown(const Square& source, int size) {
+    Square target{size, std::vector<Rgba>(static_cast<size_t>(size) * size)};
+    const float span = static_cast<float>(source.size) / size;
+    const auto first = [&](int t) { return static_cast<int>(t * span); };
+    const auto end = [&](int t) {
+        return std::min(source.size, static_cast<int>(std::ceil((t + 1) * span)));
+    };
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            Rgba sum;  // colours premultiplied by alpha while summing
+            for (int sy = first(y); sy < end(y); ++sy) {
+                for (int sx = first(x); sx < end(x); ++sx) {
+                    const float w = Overlap(y * span, span, sy) * Overlap(x * span, span, sx);
+                    const Rgba& c = source.At(sx, sy);
+                    sum.r += c.r * c.a * w;
+                    sum.g += c.g * c.a * w;
+                    sum.b += c.b * c.a * w;
+                    sum.a += c.a * w;
+                }
+            }
+            if (sum.a > 0)
+                target.At(x, y) = {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a,
+                                   sum.a / (span * span)};
+        }
+    }
+    return target;
+}
+
+void WritePng(const Square& picture, const Path& file) {
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+        SDL_CreateRGBSurfaceWithFormat(0, picture.size, picture.size, 32, SDL_PIXELFORMAT_RGBA32),
+        &SDL_FreeSurface);
+    if (!surface)
+        throw std::runtime_error("cannot prepare the icon: " + std::string(SDL_GetError()));
+    for (int y = 0; y < picture.size; ++y) {
+        for (int x = 0; x < picture.size; ++x) {
+            const Rgba& c = picture.At(x, y);
+            Uint8* q = static_cast<Uint8*>(surface->pixels) +
+                       static_cast<ptrdiff_t>(y) * surface->pitch + x * 4;
+            q[0] = ToByte(c.r);
+            q[1] = ToByte(c.g);
+            q[2] = ToByte(c.b);
+            q[3] = ToByte(c.a);
+        }
+    }
+    if (IMG_SavePNG(surface.get(), file.string().c_str()) != 0)
+        throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
+}
+
 }  // namespace
 
 void GenerateIcon(const Path& out) {
@@ -85,12 +151,10 @@ void GenerateIcon(const Path& out) {
     if (!loaded) throw std::runtime_error("cannot read " + render.string() + ": " + IMG_GetError());
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> robot(
         SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), &SDL_FreeSurface);
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> icon(
-        SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32),
-        &SDL_FreeSurface);
-    if (!robot || !icon || robot->w != kSize || robot->h != kSize)
+    if (!robot || robot->w != kSize || robot->h != kSize)
         throw std::runtime_error("cannot prepare the icon: " + std::string(SDL_GetError()));
 
+    Square icon{kSize, std::vector<Rgba>(static_cast<size_t>(kSize) * kSize)};
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             Rgba c = Badge(x, y);
@@ -101,17 +165,12 @@ void GenerateIcon(const Path& out) {
                 c = Over({p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f}, c);
             }
             for (const auto& [mx, my] : kMuzzles) c = Over(Flash(x, y, mx, my, 8.0f), c);
-            Uint8* q =
-                static_cast<Uint8*>(icon->pixels) + static_cast<ptrdiff_t>(y) * icon->pitch + x * 4;
-            q[0] = ToByte(c.r);
-            q[1] = ToByte(c.g);
-            q[2] = ToByte(c.b);
-            q[3] = ToByte(c.a);
+            icon.At(x, y) = c;
         }
     }
-    const Path file = out / "salvo.png";
-    if (IMG_SavePNG(icon.get(), file.string().c_str()) != 0)
-        throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
+    WritePng(icon, out / "salvo.png");
+    for (const int size : kSmallerIconSizes)
+        WritePng(AverageDown(icon, size), out / ("salvo-" + std::to_string(size) + ".png"));
 }
 
 }  // namespace assetgen
