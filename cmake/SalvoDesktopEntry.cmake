@@ -1,11 +1,16 @@
-# Writes salvo.desktop at install time; included by the install script with bin_dir, icon_dir
-# and apps_dir set (relative to the prefix).
+# Writes the desktop entry at install time; included by the install script with launcher_dir,
+# icon_dir, apps_dir (relative to the prefix) and app_id set.
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 if(prefix MATCHES "[\r\n\t]")
-    message(FATAL_ERROR "salvo.desktop: the install prefix holds a control character")
+    message(FATAL_ERROR "${app_id}.desktop: the install prefix holds a control character")
 endif()
-set(launcher "${prefix}/${bin_dir}/salvo")
+set(launcher "${prefix}/${launcher_dir}/salvo")
 set(icon "${prefix}/${icon_dir}/salvo.png")
+# Installed for the whole system, the icon is found in the theme by name, at the size a menu
+# wants; elsewhere only its full path is sure to be found.
+if(prefix STREQUAL "/usr")
+    set(icon salvo)
+endif()
 
 # Exec takes a quoted argument: inside the quotes \ " ` $ are escaped with a backslash; then, as
 # every string of the file, a backslash is written twice.
@@ -13,7 +18,7 @@ string(REGEX REPLACE "([\\\\\"`$])" "\\\\\\1" exec "${launcher}")
 string(REPLACE "\\" "\\\\" exec "${exec}")
 string(REPLACE "\\" "\\\\" icon "${icon}")
 
-set(entry "${apps_dir}/salvo.desktop")
+set(entry "${apps_dir}/${app_id}.desktop")
 set(file "$ENV{DESTDIR}${prefix}/${entry}")
 message(STATUS "Installing: ${file}")
 file(WRITE "${file}" "[Desktop Entry]
@@ -25,4 +30,5 @@ Exec=\"${exec}\"
 Icon=${icon}
 Terminal=false
 Categories=Game;StrategyGame;
+Keywords=robots;battle;real-time;strategy;
 ")

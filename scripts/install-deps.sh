@@ -22,6 +22,9 @@ run_packages+=(libx11-dev)  # the display probe asks the X server itself
 # xwd comes from x11-apps; convert and compare from imagemagick.
 # libclang-rt-14-dev holds libFuzzer and clang's sanitizer run-times (only a recommendation).
 test_packages=(xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev)
+# The package test: cpack computes the dependencies with dpkg-shlibdeps (dpkg-dev) and the
+# package is checked with lintian, desktop-file-validate and appstreamcli.
+test_packages+=(dpkg-dev lintian desktop-file-utils appstream)
 
 # Files read by path, each with the package that provides it.
 run_files=(
@@ -33,6 +36,7 @@ run_files=(
 test_files=(
     "/usr/bin/convert imagemagick"
     "/usr/bin/compare imagemagick"
+    "/usr/bin/dpkg-shlibdeps dpkg-dev"
 )
 
 wanted=("${run_packages[@]}")

@@ -28,7 +28,7 @@ done
 icon="$prefix/share/icons/hicolor/128x128/apps/salvo.png"
 [ "$(/usr/bin/identify -format '%wx%h %[channels]' "$icon")" = "128x128 srgba" ] ||
     fail "the icon is not a 128 x 128 picture with transparency"
-entry="$prefix/share/applications/salvo.desktop"
+entry="$prefix/share/applications/example.salvo.Salvo.desktop"
 grep -qx 'Exec="'"$root"'/games for \\\\$USER/bin/salvo"' "$entry" ||
     fail "the desktop entry does not run the launcher: $(grep Exec "$entry")"
 grep -qx "Icon=$icon" "$entry" || fail "the desktop entry does not name the icon"
