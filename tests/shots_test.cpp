@@ -161,6 +161,7 @@ TEST_F(ShotPass, HitBoxesIncludeTheirBoundsAndEverySlotDamages) {
         b.X2 = 1500 + c.offset, b.Y2 = 1500 + c.offset;  // shot 2 is worth 0.2
         b.X1 = b.X3 = b.Y1 = b.Y3 = -3000;
         b.ShotSpeed = 0;
+        b.Filled = true;
         Fly(f, *c.side);
         EXPECT_FLOAT_EQ(targets(2).Damage, c.hit ? 0.2f : 0.0f) << c.offset;
     }
@@ -169,8 +170,35 @@ TEST_F(ShotPass, HitBoxesIncludeTheirBoundsAndEverySlotDamages) {
     units::RobotRecord f = Firer(1400, 1400, 1);
     f.Bullets[0].X2 = 1500, f.Bullets[0].Y2 = 1500;
     f.Bullets[0].X1 = f.Bullets[0].X3 = f.Bullets[0].Y1 = f.Bullets[0].Y3 = -3000;
+    f.Bullets[0].Filled = true;
     for (int pass = 0; pass < 3; ++pass) Fly(f);
     EXPECT_NEAR(targets(2).Damage, 0.6, 1e-5);
+}
+
+TEST_F(ShotPass, BlankElementsHitNothingWhileSpentShotsKeepHurting) {
+    // A target at the world's corner, inside the box around (0, 0) for both sides' shots.
+    for (const shots::ShotSide* side : {&shots::kPlayerShots, &shots::kEnemyShots}) {
+        SCOPED_TRACE(side->hitBox);
+        targets(0) = Firer(61, 59, 1);
+        units::RobotRecord idle = Firer(2000, 2000, 1);
+        for (int pass = 0; pass < 10; ++pass) Fly(idle, *side);
+        EXPECT_EQ(idle.Bullets.size(), 11u) << "ten blank elements at (0, 0)";
+        EXPECT_EQ(targets(0).Damage, 0) << "blank elements are no shots";
+
+        // A salvo fired at the corner: its shots hit once, then lie spent inside the box and
+        // hurt again in every pass, 0.1 for shots 1 and 3 and 0.2 for the unarmed shot 2.
+        units::RobotRecord firer = Firer(200, 200, 1);
+        shots::FireSalvo(firer, shots::PlayerMuzzles(), 21);  // up and to the left
+        BulletRecord& salvo = firer.Bullets[0];
+        salvo.X1 = salvo.X3 = salvo.X2 = 40;
+        salvo.Y1 = salvo.Y3 = salvo.Y2 = 40;
+        salvo.ShotSpeed = 0;
+        for (int pass = 1; pass <= 3; ++pass) {
+            Fly(firer, *side);
+            EXPECT_FALSE(firer.Bullets[0].Alive1 || firer.Bullets[0].Alive3);
+            EXPECT_NEAR(targets(0).Damage, 0.4 * pass, 1e-5) << "pass " << pass;
+        }
+    }
 }
 
 TEST_F(ShotPass, TheListGrowsToTwentyOneThenStartsAgain) {

@@ -17,6 +17,9 @@ struct BulletRecord {
     bool Alive3 = false;
     float ShotSpeed = 0;    ///< pixels per flight pass
     uint8_t Direction = 0;  ///< facing 0..23 at the moment of firing
+    /// A salvo has been fired into this element. A blank one is no shot: its positions
+    /// (0, 0) would otherwise hit every robot near the world's top-left corner.
+    bool Filled = false;
 };
 
 }  // namespace salvo::shots

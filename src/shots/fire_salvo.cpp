@@ -61,6 +61,7 @@ void FireSalvo(units::RobotRecord& record, const MuzzleTable& muzzles, int16_t s
     }
     salvo.Direction = CheckedUInt8(side);
     salvo.ShotSpeed = kShotSpeed;
+    salvo.Filled = true;
 }
 
 }  // namespace salvo::shots

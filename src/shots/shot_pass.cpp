@@ -111,8 +111,9 @@ void FlyShots(units::RobotRecord& firer, units::RobotArray& targets, const ShotS
             }
         }
         for (const Shot& s : testOrder) CheckRange(s, firer);
-        for (units::RobotRecord& target : targets)
-            for (const Shot& s : testOrder) CheckHit(s, target, side.hitBox);
+        if (b.Filled)
+            for (units::RobotRecord& target : targets)
+                for (const Shot& s : testOrder) CheckHit(s, target, side.hitBox);
         if (firer.Alive) {
             if (twinGun) {
                 Draw(shot1, dds, dest, bulletRect, scrollX, scrollY);

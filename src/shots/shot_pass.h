@@ -25,8 +25,9 @@ struct ShotSide {
 inline constexpr ShotSide kPlayerShots{80};
 inline constexpr ShotSide kEnemyShots{70};
 
-/// Flies every salvo of `firer` once. Shots hit `targets` through their positions alone:
-/// spent shots, blank elements and unarmed slots inside a box keep damaging it every pass.
+/// Flies every salvo of `firer` once. Shots of a filled element hit `targets` through their
+/// positions alone: spent shots and unarmed slots inside a box keep damaging it every pass.
+/// A blank element, which no salvo has filled, hits nothing.
 /// Live shots are drawn only while the firer is alive. `bulletRect` is the shot sprite's
 /// source rectangle, set here by the firer's kind.
 void FlyShots(units::RobotRecord& firer, units::RobotArray& targets, const ShotSide& side,
