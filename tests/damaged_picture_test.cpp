@@ -1,8 +1,15 @@
 // Damaged bitmap files are refused from their headers, before their pixels are allocated.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -26,14 +33,20 @@ struct Bmp {
     int64_t dataBytes = 16;  ///< 2 x 2 pixels of 24 bits: two rows padded to 8 bytes
     int bitsPerPixel = 24;
     int compression = 0;
-    bool oldHeader = false;  ///< the 12-byte header with 16-bit sizes
+    bool oldHeader = false;    ///< the 12-byte header with 16-bit sizes
+    std::string table = {};    ///< colour masks and palette between the header and the pixels
+    int64_t pixelOffset = -1;  ///< -1: where the pixels really start
+    std::string pixels = {};   ///< the pixel bytes; empty: dataBytes bytes of 0x50
 
     std::string Bytes() const {
         const int headerBytes = oldHeader ? 12 : 40;
+        const int64_t start = 14 + headerBytes + static_cast<int64_t>(table.size());
+        const std::string data =
+            pixels.empty() ? std::string(static_cast<size_t>(dataBytes), '\x50') : pixels;
         std::string out = "BM";
-        PutLe(out, 14 + headerBytes + dataBytes, 4);
+        PutLe(out, start + static_cast<int64_t>(data.size()), 4);
         PutLe(out, 0, 4);
-        PutLe(out, 14 + headerBytes, 4);
+        PutLe(out, pixelOffset < 0 ? start : pixelOffset, 4);
         PutLe(out, headerBytes, 4);
         const int sizeBytes = oldHeader ? 2 : 4;
         PutLe(out, width, sizeBytes);
@@ -42,13 +55,34 @@ struct Bmp {
         PutLe(out, bitsPerPixel, 2);
         if (!oldHeader) {
             PutLe(out, compression, 4);
-            PutLe(out, dataBytes, 4);
+            PutLe(out, static_cast<int64_t>(data.size()), 4);
             for (int i = 0; i < 4; ++i) PutLe(out, 0, 4);  // resolution and palette
         }
-        out += std::string(static_cast<size_t>(dataBytes), '\x50');
-        return out;
+        return out + table + data;
     }
 };
+
+/// A palette of 2^bits grey entries of four bytes.
+std::string Palette(int bits) {
+    std::string out;
+    for (int i = 0; i < (1 << bits); ++i) PutLe(out, 0x404040, 4);
+    return out;
+}
+
+/// Three 32-bit colour masks.
+std::string Masks(uint32_t red, uint32_t green, uint32_t blue) {
+    std::string out;
+    for (const uint32_t m : {red, green, blue}) PutLe(out, m, 4);
+    return out;
+}
+
+/// 1,080 bytes of run-length pixels claiming `side` x `side`: headers, palette, end of picture.
+std::string RunLength(int64_t side) {
+    Bmp b{side, side, 0, 8, 1};
+    b.table = Palette(8);
+    b.pixels = std::string("\x00\x01", 2);
+    return b.Bytes();
+}
 
 struct PictureCase {
     const char* name;
@@ -87,6 +121,34 @@ const PictureCase kCases[] = {
     {"old header", Bmp{2, 2, 16, 24, 0, true}.Bytes(), nullptr, 2, 2},
     {"old header beyond the limit", Bmp{65535, 1, 16, 24, 0, true}.Bytes(),
      "claims 65535 x 1 pixels, more than 16384"},
+    {"run-length pixels claiming gigabytes", RunLength(16384),
+     "claims 16384 x 16384 pixels, more than 16777216 in all"},
+    {"run-length pixels at the bound", RunLength(4096), nullptr, 4096, 4096},
+    {"pixels said to start at byte 0", Bmp{2, 2, 16, 24, 0, false, "", 0}.Bytes(),
+     "its pixels are said to start at byte 0, inside its headers and colour table, which end "
+     "at byte 54"},
+    {"pixels said to start inside the information header",
+     Bmp{2, 2, 16, 24, 0, false, "", 53}.Bytes(), "start at byte 53, inside its headers"},
+    {"pixels said to start inside the colour masks",
+     Bmp{2, 2, 16, 32, 3, false, Masks(0xFF0000, 0xFF00, 0xFF), 60}.Bytes(),
+     "start at byte 60, inside its headers and colour table, which end at byte 66"},
+    {"pixels said to start inside the palette",
+     Bmp{2, 2, 8, 8, 0, false, Palette(8), 54 + 1000}.Bytes(),
+     "start at byte 1054, inside its headers and colour table, which end at byte 1078"},
+    {"pixels said to start past the end", Bmp{2, 2, 16, 24, 0, false, "", 5000}.Bytes(),
+     "start at byte 5000, but the file holds only 70 bytes"},
+    {"palette pixels after the palette", Bmp{2, 2, 8, 8, 0, false, Palette(8)}.Bytes(), nullptr, 2,
+     2},
+    {"run-length pixels cut short",
+     [] {
+         Bmp b{8, 8, 0, 8, 1, false, Palette(8)};
+         b.pixels = std::string("\x04\x01", 2);  // four pixels, then the file ends
+         return b.Bytes();
+     }(),
+     "its pixel data ends before all 8 x 8 pixels are read: the file is cut short or its "
+     "run-length codes are damaged"},
+    {"colour masks of no known format", Bmp{2, 2, 8, 16, 3, false, Masks(1, 2, 4)}.Bytes(),
+     "its colour masks describe no pixel format this game can read"},
 };
 
 TEST(DamagedPictureTest, IsRefusedFromItsHeadersNamingTheFileAndTheSizeItClaims) {
@@ -113,6 +175,54 @@ TEST(DamagedPictureTest, IsRefusedFromItsHeadersNamingTheFileAndTheSizeItClaims)
     }
 }
 
+TEST(DamagedPictureTest, APictureOfAnotherSizeThanTheGameNeedsIsRefused) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        platform::PictureSize required;
+        const char* refusal;  ///< nullptr: the picture loads
+    } cases[] = {
+        {"half the size",
+         Bmp{72, 864, 72 * 3 * 864}.Bytes(),
+         {144, 1728},
+         "it is 72 x 864 pixels, but the game needs 144 x 1728"},
+        {"one row short",
+         Bmp{640, 114, 640 * 3 * 114}.Bytes(),
+         {640, 115},
+         "it is 640 x 114 pixels, but the game needs 640 x 115"},
+        {"rows stored top-down", Bmp{6, -6, 24 * 6}.Bytes(), {6, 6}, nullptr},
+        {"the right size", Bmp{3, 3, 12 * 3}.Bytes(), {3, 3}, nullptr},
+        {"run-length pixels claiming gigabytes",
+         RunLength(16384),
+         {130, 130},
+         "it is 16384 x 16384 pixels, but the game needs 130 x 130"},
+    };
+    test::TempDir dir("salvo-damaged-picture");
+    const std::filesystem::path file = dir.path() / "picture.bmp";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(file, c.bytes);
+        const auto bytes =
+            std::span(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+        if (!c.refusal) {
+            EXPECT_EQ(platform::Surface::LoadBmp(file, c.required)->Width(), c.required.width);
+            EXPECT_EQ(platform::Surface::LoadBmp(bytes, "x", c.required)->Height(),
+                      c.required.height);
+            continue;
+        }
+        for (const bool fromMemory : {false, true}) {
+            try {
+                fromMemory ? platform::Surface::LoadBmp(bytes, file.string(), c.required)
+                           : gfx::LoadSurface(file, 2, 2, 1, c.required);
+                ADD_FAILURE() << "accepted";
+            } catch (const std::runtime_error& e) {
+                const std::string what = e.what();
+                EXPECT_NE(what.find(file.string() + ": " + c.refusal), std::string::npos) << what;
+            }
+        }
+    }
+}
+
 TEST(DamagedPictureTest, CopiesBeyondTheLargestPictureAreRefusedNamingTheFile) {
     test::TempDir dir("salvo-damaged-picture");
     const std::filesystem::path file = dir.path() / "Vline.bmp";
@@ -134,6 +244,7 @@ TEST(DamagedPictureTest, StopsTheHeadlessGameWithStatusOneNamingTheFileAndItsCla
             std::filesystem::copy(entry.path(), dir.path() / entry.path().filename());
     std::filesystem::copy(test::AssetDir() / "Audio", dir.path() / "Audio",
                           std::filesystem::copy_options::recursive);
+    const std::string bar = test::ReadFile(dir.path() / "barra.bmp");
     // The status bar's header claims 12,451,955 rows instead of 115.
     {
         std::fstream bar(dir.path() / "barra.bmp", std::ios::in | std::ios::out | std::ios::binary);
@@ -148,7 +259,74 @@ TEST(DamagedPictureTest, StopsTheHeadlessGameWithStatusOneNamingTheFileAndItsCla
     EXPECT_EQ(headless::Run(options, err), 1);
     EXPECT_NE(err.str().find("barra.bmp: it claims 640 x 12451955 pixels"), std::string::npos)
         << err.str();
+    test::WriteFile(dir.path() / "barra.bmp", bar);
+
+    // Pictures whose headers are sound but that are not what the game draws from.
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"robot.bmp", Bmp{72, 864, 72 * 3 * 864}.Bytes(),
+         "robot.bmp: it is 72 x 864 pixels, but the game needs 144 x 1728"},
+        {"barra.bmp", Bmp{320, 58, 320 * 3 * 58}.Bytes(),
+         "barra.bmp: it is 320 x 58 pixels, but the game needs 640 x 115"},
+        {"tile2.bmp", RunLength(16384),
+         "tile2.bmp: it is 16384 x 16384 pixels, but the game needs 130 x 130"},
+        {"mouse.bmp", Bmp{23, 29, 72 * 29, 24, 0, false, "", 20}.Bytes(),
+         "mouse.bmp: its pixels are said to start at byte 20, inside its headers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path file = dir.path() / c.file;
+        std::filesystem::rename(file, dir.path() / "kept.bmp");
+        test::WriteFile(file, c.bytes);
+        std::ostringstream caseErr;
+        EXPECT_EQ(headless::Run(options, caseErr), 1);
+        EXPECT_NE(caseErr.str().find(c.message), std::string::npos) << caseErr.str();
+        std::filesystem::rename(dir.path() / "kept.bmp", file);
+    }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+/// Runs `load` in a child process that may take only `headroom` more bytes of address space.
+void ExpectNamedOutOfMemory(const std::function<void()>& load, const std::string& message) {
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            std::ifstream status("/proc/self/statm");
+            size_t pages = 0;
+            status >> pages;
+            constexpr size_t kHeadroom = size_t{48} << 20;
+            limit.rlim_cur = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + kHeadroom;
+            setrlimit(RLIMIT_AS, &limit);
+            try {
+                load();
+            } catch (const std::runtime_error& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                std::exit(3);
+            }
+            std::exit(0);
+        },
+        testing::ExitedWithCode(3), message);
+}
+
+TEST(DamagedPictureDeathTest, OutOfMemoryWhileLoadingNamesTheFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::TempDir dir("salvo-damaged-picture");
+    const std::filesystem::path file = dir.path() / "big.bmp";
+    // 4,096 x 4,096 pixels: 16 MB as SDL reads them, 64 MB once in 32 bits.
+    test::WriteFile(file, RunLength(4096));
+    ExpectNamedOutOfMemory([&] { platform::Surface::LoadBmp(file); },
+                           "cannot convert the picture .*big.bmp: not enough memory for its "
+                           "4096 x 4096 pixels");
+    // A small picture copied into 64 MB.
+    test::WriteFile(file, Bmp{}.Bytes());
+    ExpectNamedOutOfMemory([&] { gfx::LoadSurface(file, 4096, 2048); },
+                           "out of memory while loading the picture .*big.bmp");
+}
+#endif
 
 }  // namespace
 }  // namespace salvo

@@ -1,5 +1,6 @@
 #include "gfx/load_surface.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -8,9 +9,12 @@
 
 namespace salvo::gfx {
 
-std::unique_ptr<platform::Surface> LoadSurface(const std::filesystem::path& file, int16_t cols,
-                                               int16_t rows, double divisor) {
-    const std::unique_ptr<platform::Surface> bitmap = platform::Surface::LoadBmp(file);
+namespace {
+
+std::unique_ptr<platform::Surface> Copies(const std::filesystem::path& file, int16_t cols,
+                                          int16_t rows, double divisor,
+                                          const std::optional<platform::PictureSize>& required) {
+    const std::unique_ptr<platform::Surface> bitmap = platform::Surface::LoadBmp(file, required);
     const double cellWidth = bitmap->Width() / divisor;
     const double cellHeight = bitmap->Height() / divisor;
     const int32_t width = RoundToInt32(cols * cellWidth);
@@ -30,6 +34,18 @@ std::unique_ptr<platform::Surface> LoadSurface(const std::filesystem::path& file
             surface->StretchFrom(*bitmap, RoundToInt32(j * cellWidth), RoundToInt32(i * cellHeight),
                                  w, h);
     return surface;
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Surface> LoadSurface(
+    const std::filesystem::path& file, int16_t cols, int16_t rows, double divisor,
+    const std::optional<platform::PictureSize>& required) {
+    try {
+        return Copies(file, cols, rows, divisor, required);
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("out of memory while loading the picture " + file.string());
+    }
 }
 
 }  // namespace salvo::gfx

@@ -69,30 +69,45 @@ std::unique_ptr<Surface> Surface::Create(int width, int height) {
     return std::unique_ptr<Surface>(new Surface(s, nullptr));
 }
 
-std::unique_ptr<Surface> Surface::LoadBmp(const std::filesystem::path& file) {
-    using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
-    File in(SDL_RWFromFile(file.string().c_str(), "rb"), &SDL_RWclose);
+std::unique_ptr<Surface> Surface::LoadBmp(const std::filesystem::path& file,
+                                          const std::optional<PictureSize>& required) {
+    SDL_RWops* in = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!in)
         throw std::runtime_error("cannot open the picture " + file.string() + ": " +
                                  SDL_GetError());
+    return LoadBmp(in, SDL_RWsize(in), file.string(), required);
+}
+
+std::unique_ptr<Surface> Surface::LoadBmp(std::span<const uint8_t> bytes, const std::string& name,
+                                          const std::optional<PictureSize>& required) {
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+        throw std::runtime_error("cannot read the picture " + name + ": the file is too long");
+    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!in) throw std::runtime_error("cannot read the picture " + name + ": " + SDL_GetError());
+    return LoadBmp(in, static_cast<int64_t>(bytes.size()), name, required);
+}
+
+std::unique_ptr<Surface> Surface::LoadBmp(SDL_RWops* source, int64_t fileSize,
+                                          const std::string& name,
+                                          const std::optional<PictureSize>& required) {
+    using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
+    File in(source, &SDL_RWclose);
     // The headers are checked on the open file before SDL allocates what they ask for.
-    const Sint64 fileSize = SDL_RWsize(in.get());
     std::array<uint8_t, kBmpHeadBytes> head{};
     const size_t got = SDL_RWread(in.get(), head.data(), 1, head.size());
     if (fileSize < 0 || SDL_RWseek(in.get(), 0, RW_SEEK_SET) != 0)
-        throw std::runtime_error("cannot read the picture " + file.string() + ": " +
-                                 SDL_GetError());
-    CheckBmpHeader(std::span<const uint8_t>(head.data(), got), static_cast<uint64_t>(fileSize),
-                   file.string());
+        throw std::runtime_error("cannot read the picture " + name + ": " + SDL_GetError());
+    const PictureSize size = CheckBmpHeader(std::span<const uint8_t>(head.data(), got),
+                                            static_cast<uint64_t>(fileSize), name, required);
+    const auto refuse = [&](const char* what) {
+        return std::runtime_error(std::string(what) + name + ": " +
+                                  ExplainBmpFailure(SDL_GetError(), size));
+    };
     SDL_Surface* loaded = SDL_LoadBMP_RW(in.release(), 1);
-    if (!loaded)
-        throw std::runtime_error("cannot read the picture " + file.string() + ": " +
-                                 SDL_GetError());
+    if (!loaded) throw refuse("cannot read the picture ");
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, kFormat, 0);
     SDL_FreeSurface(loaded);
-    if (!converted)
-        throw std::runtime_error("cannot convert the picture " + file.string() + ": " +
-                                 SDL_GetError());
+    if (!converted) throw refuse("cannot convert the picture ");
     return std::unique_ptr<Surface>(new Surface(converted, nullptr));
 }
 

@@ -4,11 +4,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
+#include "platform/bmp_header.h"
 #include "platform/rect.h"
 
 struct SDL_Surface;
+struct SDL_RWops;
 
 namespace salvo::platform {
 
@@ -21,9 +26,14 @@ class Surface {
     /// A new picture of `width` x `height`, all black. Throws std::runtime_error on an empty size.
     static std::unique_ptr<Surface> Create(int width, int height);
     /// Reads a Windows bitmap file. Throws std::runtime_error naming the file when it cannot,
-    /// also when its headers claim a side above 16,384 or more pixels than the file holds:
-    /// such a file is refused before anything is allocated for it.
-    static std::unique_ptr<Surface> LoadBmp(const std::filesystem::path& file);
+    /// also when its headers claim another size than `required` (when given), a side above
+    /// 16,384, more pixels than the file holds or pixels inside the headers: such a file is
+    /// refused before anything is allocated for its pixels (see CheckBmpHeader).
+    static std::unique_ptr<Surface> LoadBmp(const std::filesystem::path& file,
+                                            const std::optional<PictureSize>& required = {});
+    /// The same from the bytes of a bitmap file in memory; `name` is used in messages.
+    static std::unique_ptr<Surface> LoadBmp(std::span<const uint8_t> bytes, const std::string& name,
+                                            const std::optional<PictureSize>& required = {});
 
     ~Surface();
     Surface(const Surface&) = delete;
@@ -60,6 +70,9 @@ class Surface {
 
   private:
     Surface(SDL_Surface* owned, std::unique_ptr<PictureMemory> memory);
+    /// Reads from `in`, which holds `size` bytes, and closes it.
+    static std::unique_ptr<Surface> LoadBmp(SDL_RWops* in, int64_t size, const std::string& name,
+                                            const std::optional<PictureSize>& required);
     std::unique_ptr<PictureMemory> memory_;  ///< the pixels of a big picture; else SDL's own
     SDL_Surface* surface_;
     uint32_t foreColor_ = 0xFFFFFF;
