@@ -1,11 +1,14 @@
 #include "world/map_grid.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "common/quoted.h"
 
 namespace salvo::world {
 
@@ -53,24 +56,62 @@ bool IsBlank(std::string_view line) {
     throw MapError(std::string(name) + ", line " + std::to_string(line) + ": " + what);
 }
 
-int ParseSize(std::string_view field, std::string_view name, const char* what) {
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+/// "the header must be ..." with the header as the file has it, and what is wrong in it.
+std::string HeaderFault(std::string_view header) {
+    std::string what =
+        "the header must be \"columns,rows\", two whole numbers, not " + Quoted(header);
+    if (header.find('\t') != std::string_view::npos) what += ": a tab is not allowed there";
+    if (header.find(kUtf8Mark) != std::string_view::npos)
+        what += ": a byte-order mark is not allowed there";
+    return what;
+}
+
+int ParseSize(std::string_view header, std::string_view field, std::string_view name,
+              const char* what) {
     while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
     while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
     int value = 0;
     const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (ec != std::errc() || end != field.data() + field.size() || field.empty())
-        Fail(name, 1, std::string("the header must be \"columns,rows\"; bad ") + what);
-    if (value < kMinMapCells || value > kMaxMapCells)
+    if (ec == std::errc::result_out_of_range ||
+        (ec == std::errc() && end == field.data() + field.size() && !field.empty() &&
+         (value < kMinMapCells || value > kMaxMapCells)))
         Fail(name, 1,
              std::string("the number of ") + what + " must be between " +
                  std::to_string(kMinMapCells) + " and " + std::to_string(kMaxMapCells) + ", not " +
-                 std::to_string(value));
+                 Quoted(field));
+    if (ec != std::errc() || end != field.data() + field.size() || field.empty())
+        Fail(name, 1, HeaderFault(header) + " (bad " + what + ")");
     return value;
+}
+
+/// Refuses text whose encoding or line ends the reader would misread, saying which.
+void CheckEncoding(std::string_view text, std::string_view name) {
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        Fail(name, 1,
+             "the file starts with the byte-order mark of UTF-16 text; save it as plain text "
+             "(ASCII or UTF-8)");
+    // A CR that ends the file is what is left of a CR LF cut in two; the row checks judge it.
+    for (size_t at = text.find('\r'); at != std::string_view::npos && at + 1 < text.size();
+         at = text.find('\r', at + 1)) {
+        if (text[at + 1] == '\n') continue;
+        const size_t line =
+            1 + static_cast<size_t>(
+                    std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        Fail(name, line,
+             "a CR alone ends a line here; the map's line ends must be CR LF (or LF), not the "
+             "CR of old Macintosh files");
+    }
 }
 
 }  // namespace
 
 MapFile ParseMap(std::string_view text, std::string_view name) {
+    // Editors that save UTF-8 may put a byte-order mark first. It is no character of the
+    // header, and the file is plain digits after it: read it as if the mark were not there.
+    if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+    CheckEncoding(text, name);
     std::vector<std::string_view> lines = SplitLines(text);
     // Blank lines at the end are not rows: counted as rows they would make the world 0 wide.
     while (!lines.empty() && IsBlank(lines.back())) lines.pop_back();
@@ -78,9 +119,9 @@ MapFile ParseMap(std::string_view text, std::string_view name) {
 
     const std::string_view header = lines[0];
     const size_t comma = header.find(',');
-    if (comma == std::string_view::npos) Fail(name, 1, "the header must be \"columns,rows\"");
-    const int columns = ParseSize(header.substr(0, comma), name, "columns");
-    const int rows = ParseSize(header.substr(comma + 1), name, "rows");
+    if (comma == std::string_view::npos) Fail(name, 1, HeaderFault(header));
+    const int columns = ParseSize(header, header.substr(0, comma), name, "columns");
+    const int rows = ParseSize(header, header.substr(comma + 1), name, "rows");
     const size_t rowLines = lines.size() - 1;
     if (rowLines == 0) Fail(name, 2, "no row lines after the header");
 
@@ -106,7 +147,20 @@ MapFile ParseMap(std::string_view text, std::string_view name) {
                 std::isdigit(ch) ? static_cast<int16_t>(ch - '0') : kOpenCell;
         }
     }
-    map.worldWidth = static_cast<int32_t>(kTileSize * lines.back().size());
+    // The world is as wide as the last row and as high as the rows read: a file cut short
+    // would leave a world smaller than the header, the minimap and the enemy's start need.
+    if (rowLines < static_cast<size_t>(rows))
+        Fail(name, rowLines + 2,
+             "the file ends after " + std::to_string(rowLines) + " row line" +
+                 (rowLines == 1 ? "" : "s") + ", but the header promises " + std::to_string(rows) +
+                 " rows; is the file cut short?");
+    const size_t lastWidth = lines.back().size();
+    if (lastWidth < static_cast<size_t>(columns))
+        Fail(name, lines.size(),
+             "the last row has " + std::to_string(lastWidth) + " cells, but the header promises " +
+                 std::to_string(columns) + " columns: the world would be only " +
+                 std::to_string(lastWidth) + " tiles wide");
+    map.worldWidth = static_cast<int32_t>(kTileSize * lastWidth);
     map.worldHeight = static_cast<int32_t>(kTileSize * rowLines);
     return map;
 }
