@@ -67,8 +67,10 @@ for size in 128 64 48 32; do
     [ "$(/usr/bin/identify -format '%wx%h' "$icon")" = "${size}x${size}" ] ||
         fail "the ${size}x${size} icon is $(/usr/bin/identify -format '%wx%h' "$icon")"
 done
-zcat "$root/usr/share/man/man6/salvo.6.gz" | grep -q '^\.TH SALVO 6 ' ||
-    fail "salvo.6.gz is not the game's manual page"
+zcat "$root/usr/share/man/man6/salvo.6.gz" >"$out/salvo.6"
+grep -q "^\.TH SALVO 6 .*\"Salvo $version\"" "$out/salvo.6" || fail "salvo.6.gz is not the game's manual page"
+grep -qx '\.I /usr/lib/salvo/' "$out/salvo.6" ||
+    fail "the manual page does not name the data folder: $(grep -A1 '^\.SH FILES' "$out/salvo.6")"
 grep -qx 'Categories=Game;StrategyGame;' "$root/usr/share/applications/$app_id.desktop" ||
     fail "the desktop entry is not in the game categories"
 grep -qx 'Exec="/usr/games/salvo"' "$root/usr/share/applications/$app_id.desktop" ||
@@ -95,7 +97,7 @@ desktop-file-validate "$root/usr/share/applications/$app_id.desktop" >"$out/desk
     fail "desktop-file-validate: $(cat "$out/desktop.log")"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" \
     >"$out/appstream.log" 2>&1 || fail "appstreamcli validate: $(cat "$out/appstream.log")"
-lintian --no-tag-display-limit "$deb" >"$out/lintian.log" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || true
 ! grep -q '^E: ' "$out/lintian.log" || fail "lintian finds errors: $(grep '^E: ' "$out/lintian.log")"
 grep -q '^W: ' "$out/lintian.log" &&
     echo "lintian warnings (not errors): $(grep '^W: ' "$out/lintian.log")" >&2
