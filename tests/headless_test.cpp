@@ -77,6 +77,77 @@ TEST(ScriptTest, MalformedLinesNameTheLine) {
     }
 }
 
+TEST(ScriptTest, BadTokensAreQuotedShortAndEscaped) {
+    const std::string huge(10'000'000, '9');
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;  ///< the whole message
+    } cases[] = {
+        {"a number of ten million digits", "2 key " + huge,
+         "script line 1: code out of range: \"" + huge.substr(0, 60) + "\"... (10000000 bytes)"},
+        {"a pass of ten million digits", huge + " click",
+         "script line 1: pass out of range: \"" + huge.substr(0, 60) + "\"... (10000000 bytes)"},
+        {"a long event name", "2 " + std::string(70, 'x'),
+         "script line 1: unknown event \"" + std::string(60, 'x') + "\"... (70 bytes)"},
+        {"a NUL byte", std::string("2 key 3\0", 8), "script line 1: bad code \"3\\x00\""},
+        {"an escape and a byte beyond ASCII", "2 move \x1B[2J\xFF 1",
+         "script line 1: bad x \"\\x1B[2J\\xFF\""},
+        {"a quote and a backslash as the event", "2 a\"\\",
+         "script line 1: unknown event \"a\\\"\\\\\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.text);
+        try {
+            ParseScript(in);
+            ADD_FAILURE() << "accepted";
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(ScriptTest, LinesEndWithCrLfOrCrLfAlike) {
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        std::istringstream in("title key 32" + end + "# note" + end + end + "3 click" + end +
+                              "4 move 1 2");
+        const std::vector<ScriptLine> s = ParseScript(in);
+        ASSERT_EQ(s.size(), 3u);
+        EXPECT_EQ(s[1].pass, 3);
+        EXPECT_EQ(s[2].event.y, 2);
+        std::istringstream bad("1 click" + end + "2 click" + end + end + "4 jump" + end);
+        try {
+            ParseScript(bad);
+            ADD_FAILURE() << "accepted";
+        } catch (const ScriptError& e) {
+            EXPECT_STREQ(e.what(), "script line 4: unknown event \"jump\"");
+        }
+    }
+}
+
+TEST(ScriptTest, AnyNumberOfTheGrammarIsAPosition) {
+    const struct {
+        const char* word;
+        float x;
+    } cases[] = {
+        {"1e-50", 0},    {"-1e-50", 0},
+        {"0.5e-400", 0}, {"100e-1", 10},
+        {"1e2", 100},    {"1e400", 639},
+        {"-1e400", 0},   {"0.0000001e10", 639},
+        {"0.001e3", 1},  {"12.5", 12.5f},
+        {"1E-45", 0},    {"00000000000000000000000000000000000000000000000001e1", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        std::istringstream in(std::string("1 move ") + c.word + " 5");
+        const std::vector<ScriptLine> s = ParseScript(in);
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_FLOAT_EQ(s[0].event.x, c.x);
+    }
+}
+
 TEST(ScriptTest, PointsOutsideTheScreenAreHeldAtItsEdges) {
     std::istringstream in(
         "1 move 700 -5\n"
