@@ -25,6 +25,23 @@ inline void WriteWave(const std::filesystem::path& file, const std::vector<int16
     std::ofstream(file, std::ios::binary) << head;
 }
 
+/// The bytes of a PCM wave file: a "fmt " chunk (unless `withFormat` is false) with the given
+/// rate, channels and bits, then a data chunk of `dataBytes` bytes of a quiet pattern.
+inline std::string WaveBytes(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t dataBytes,
+                             bool withFormat = true) {
+    const auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const uint32_t block = channels * ((bits + 7u) / 8u);
+    const std::string format = "fmt " + le(16, 4) + le(1, 2) + le(channels, 2) + le(rate, 4) +
+                               le(rate * block, 4) + le(block, 2) + le(bits, 2);
+    std::string body = (withFormat ? format : "") + "data" + le(dataBytes, 4);
+    for (uint32_t i = 0; i < dataBytes; ++i) body += static_cast<char>(i % 7);
+    return "RIFF" + le(static_cast<uint32_t>(4 + body.size()), 4) + "WAVE" + body;
+}
+
 /// A copy of the game's Audio folder in `folder` / "Audio".
 inline std::filesystem::path CopyAudio(const std::filesystem::path& from,
                                        const std::filesystem::path& folder) {

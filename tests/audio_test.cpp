@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -109,13 +110,19 @@ TEST(SoundEffectsTest, StartUpLoadsTheEightFilesIntoTheirSlotsAtItsVolume) {
 TEST(SoundEffectsTest, AWaveFileThatCannotBeReadStopsStartUpNamingIt) {
     const struct {
         const char* file;
-        const char* contents;  ///< nullptr: the file is missing
-    } cases[] = {{"fire1.wav", nullptr}, {"gun2.wav", "not a sound"}};
+        std::optional<std::string> contents;  ///< none: the file is missing
+    } cases[] = {
+        {"fire1.wav", std::nullopt},
+        {"gun2.wav", "not a sound"},
+        // Wave headers that the mixer's decoder refuses.
+        {"gun1.wav", test::WaveBytes(44100, 1, 12, 400)},
+        {"Xplode2.wav", test::WaveBytes(44100, 1, 16, 400, false)},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         test::TempDir dir("salvo-wave");
         LinkProgramFolder(dir.path(), std::filesystem::path("Audio") / c.file);
-        if (c.contents) test::WriteFile(dir.path() / "Audio" / c.file, c.contents);
+        if (c.contents) test::WriteFile(dir.path() / "Audio" / c.file, *c.contents);
 
         std::ostringstream err;
         const headless::Options options = headless::ParseOptions({"--passes", "3"}, dir.path());
@@ -236,6 +243,29 @@ TEST_F(NoSongGameTest, GamePlaysSilentOfMusic) {
     EXPECT_EQ(sound.Plays(), (std::vector<Play>{{7, "fire2.wav"}})) << "the effects still play";
 }
 
+TEST(HeadlessSongTest, AMissingOrDamagedSongIsOneLineAndTheRunGoesOn) {
+    const struct {
+        const char* contents;  ///< nullptr: no song at all
+        const char* line;
+    } cases[] = {
+        {nullptr, "salvo-headless: the match runs without music: cannot open the song "},
+        {"", "salvo-headless: the match runs without music: cannot read the song "},
+        {"MThd and then nothing", "salvo-headless: the match runs without music: cannot read "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contents ? c.contents : "missing");
+        test::TempDir dir("salvo-nosong");
+        LinkProgramFolder(dir.path(), "Audio/Music.mid");
+        if (c.contents) test::WriteFile(dir.path() / "Audio" / "Music.mid", c.contents);
+        std::ostringstream err;
+        EXPECT_EQ(headless::Run(headless::ParseOptions({"--passes", "3"}, dir.path()), err), 0);
+        const std::string said = err.str();
+        EXPECT_EQ(said.rfind(c.line, 0), 0u) << said;
+        EXPECT_NE(said.find("Music.mid"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
 // ---- Music --------------------------------------------------------------------------------
 
 class MusicTest : public ::testing::Test {
@@ -302,6 +332,38 @@ TEST_F(MusicTest, WithoutASynthesiserEveryCallIsSilent) {
     music.CloseMusic();
     EXPECT_TRUE(device.Starts().empty());
     EXPECT_EQ(device.MasterVolume(), std::nullopt);
+}
+
+TEST_F(MusicTest, WithoutMusicOneLineSaysWhy) {
+    std::vector<std::string> lines;
+    const auto listen = [&](audio::modDXMusic& m) {
+        m.ReportSilence = [&](const std::string& line) { lines.push_back(line); };
+    };
+    listen(music);
+    music.InitMusic();
+    music.LoadMusic(0);
+    music.PlayMusic();
+    music.UpdateMusic();
+    EXPECT_TRUE(lines.empty()) << "a song that plays needs no word";
+
+    std::filesystem::remove(dir.path() / "Music.mid");
+    audio::modDXMusic noSong(device, dir.path());
+    listen(noSong);
+    noSong.InitMusic();
+    noSong.LoadMusic(0);
+    noSong.UpdateMusic();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "the match runs without music: cannot open the song " +
+                            (dir.path() / "Music.mid").string());
+
+    platform::RecordingMusicDevice none;
+    none.FailOpen();
+    audio::modDXMusic noSynthesiser(none, dir.path());
+    listen(noSynthesiser);
+    noSynthesiser.InitMusic();
+    noSynthesiser.LoadMusic(0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "the match runs without music: no MIDI synthesiser");
 }
 
 TEST_F(MusicTest, ASongThatCannotBeReadLeavesTheGameSilent) {

@@ -22,6 +22,7 @@
 #include "audio/mod_dx_sound.h"
 #include "audio_support.h"
 #include "env_guard.h"
+#include "platform/recording_audio.h"
 #include "platform/sdl_audio.h"
 #include "test_support.h"
 
@@ -235,6 +236,54 @@ TEST(SdlAudioTest, WhatCannotBeLoadedFailsNamingIt) {
 
     SdlMusicDevice noFont(mixer, (dir.path() / "none.sf2").string());
     EXPECT_THROW(noFont.Open(), std::runtime_error) << "no instruments, no synthesiser";
+}
+
+TEST(SdlAudioTest, TheHeadlessDeviceRefusesWhatTheRealOneRefusesInTheSameWords) {
+    EnvGuard driver("SDL_AUDIODRIVER", "dummy");
+    test::TempDir dir("salvo-sdl-audio");
+    SdlMixer mixer;
+    SdlSoundDevice real(mixer);
+    RecordingSoundDevice headless;
+    real.Open();
+    headless.Open();
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* refusal;  ///< part of the message; nullptr: the sound loads
+    } cases[] = {
+        {"the mixer's own format", test::WaveBytes(44100, 2, 16, 4000), nullptr},
+        {"mono at 22,050 Hz", test::WaveBytes(22050, 1, 16, 4000), nullptr},
+        {"8 bits", test::WaveBytes(8000, 1, 8, 800), nullptr},
+        {"no format chunk", test::WaveBytes(44100, 1, 16, 400, false), ""},
+        {"12-bit samples", test::WaveBytes(44100, 1, 12, 400), ""},
+        {"a header and nothing else", test::WaveBytes(44100, 1, 16, 0).substr(0, 12), ""},
+        {"one sample a second", test::WaveBytes(1, 1, 16, 4800),
+         "at 1 samples a second would need"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir.path() / "gun1.wav";
+        test::WriteFile(file, c.bytes);
+        std::string realSays, headlessSays;
+        try {
+            real.LoadWave(file, 0);
+        } catch (const std::runtime_error& e) {
+            realSays = e.what();
+        }
+        try {
+            headless.LoadWave(file, 0);
+        } catch (const std::runtime_error& e) {
+            headlessSays = e.what();
+        }
+        EXPECT_EQ(headlessSays, realSays);
+        if (!c.refusal) {
+            EXPECT_EQ(realSays, "");
+            continue;
+        }
+        EXPECT_NE(realSays.find("cannot read the sound " + file.string() + ": "), std::string::npos)
+            << realSays;
+        EXPECT_NE(realSays.find(c.refusal), std::string::npos) << realSays;
+    }
 }
 
 TEST(SdlAudioTest, WithoutFluidSynthTheMusicStaysOff) {

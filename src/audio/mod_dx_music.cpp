@@ -1,6 +1,7 @@
 #include "audio/mod_dx_music.h"
 
 #include <exception>
+#include <iostream>
 #include <utility>
 
 #include "common/numeric.h"
@@ -16,7 +17,9 @@ constexpr int64_t kVolumeAtZero = -3000;
 }  // namespace
 
 modDXMusic::modDXMusic(platform::MusicDevice& device, std::filesystem::path audioFolder)
-    : device_(device), folder_(std::move(audioFolder)) {}
+    : ReportSilence([](const std::string& line) { std::cerr << "salvo: " << line << std::endl; }),
+      device_(device),
+      folder_(std::move(audioFolder)) {}
 
 void modDXMusic::InitMusic() {
     try {
@@ -24,8 +27,9 @@ void modDXMusic::InitMusic() {
         device_.Open();
         device_.SetMasterVolume(kStartMasterVolume);
         MusicReady = true;
-    } catch (const std::exception&) {
-        MusicReady = false;  // no synthesiser: the game runs without music and says nothing
+    } catch (const std::exception& e) {
+        MusicReady = false;  // no synthesiser: the game runs without music
+        if (ReportSilence) ReportSilence(std::string("the match runs without music: ") + e.what());
     }
 }
 
@@ -36,8 +40,9 @@ void modDXMusic::LoadMusic(uint8_t songIndex) {
         if (song_ && songStarted_ && device_.IsPlaying(*song_)) device_.Stop(*song_);
         song_ = device_.Load(path);
         songStarted_ = false;
-    } catch (const std::exception&) {
-        // A song that cannot be read leaves whatever was there; the game says nothing.
+    } catch (const std::exception& e) {
+        // A song that cannot be read leaves whatever was there.
+        if (ReportSilence) ReportSilence(std::string("the match runs without music: ") + e.what());
     }
 }
 

@@ -1,10 +1,11 @@
 // The song: "Music.mid" plays from start-up to shut-down, started again by the frame loop
 // whenever it has ended. Music is optional: without a synthesiser or a readable song the
-// game runs silent of music and says nothing.
+// game runs silent of music, and says why in one line.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,10 @@ class modDXMusic {
     /// Stops the song, frees it and gives the synthesiser back. `MusicReady` keeps its value;
     /// with no song, PlayMusic and UpdateMusic do nothing.
     void CloseMusic();
+
+    /// Receives the one line saying that the match runs without music and why. Stderr,
+    /// after "salvo: ", unless replaced.
+    std::function<void(const std::string&)> ReportSilence;
 
     BoundedArray<std::string, 0, 1> MusicFiles;  ///< entry 1 stays empty
     int16_t MusicVolume = 0;                     ///< the volume setting; 65 at start-up

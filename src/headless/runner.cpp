@@ -101,6 +101,9 @@ int Run(const Options& options, std::ostream& err) {
     platform::RecordingMusicDevice music;
     Form1 form({display, pump, clock, random, sound, music}, options.assets);
     formView = &form;
+    form.music.ReportSilence = [&err](const std::string& line) {
+        err << "salvo-headless: " << line << '\n';
+    };
 
     for (const ScriptLine& line : script) {
         if (line.pass == kTitlePass)

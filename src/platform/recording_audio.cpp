@@ -1,23 +1,10 @@
 #include "platform/recording_audio.h"
 
-#include <fstream>
 #include <stdexcept>
 
+#include "platform/wave_decoder.h"
+
 namespace salvo::platform {
-
-namespace {
-
-/// The first bytes of `file`; throws naming the file when it cannot be opened.
-std::string ReadHead(const std::filesystem::path& file, size_t count) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open the sound " + file.string());
-    std::string head(count, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(count));
-    head.resize(static_cast<size_t>(in.gcount()));
-    return head;
-}
-
-}  // namespace
 
 // ---- Sound ------------------------------------------------------------------------------
 
@@ -43,9 +30,8 @@ std::unique_ptr<SoundBuffer> RecordingSoundDevice::LoadWave(const std::filesyste
                                                             int voice) {
     if (!open_) throw std::logic_error("the sound device is not open");
     if (voice < 0) throw std::out_of_range("voice " + std::to_string(voice));
-    const std::string head = ReadHead(file, 12);
-    if (head.size() < 12 || head.compare(0, 4, "RIFF") != 0 || head.compare(8, 4, "WAVE") != 0)
-        throw std::runtime_error("cannot read the sound " + file.string() + ": not a WAVE file");
+    // Decoded as the real device decodes it, so a file that stops the game stops a test too.
+    DecodeWave(ReadSoundFile(file.string()), file.string(), RequestedMixerFormat());
     return std::make_unique<RecordingSoundBuffer>(*this, voice, file.filename().string());
 }
 

@@ -26,7 +26,7 @@ class RecordingSoundDevice final : public SoundDevice {
     void FailOpen(std::string reason) { failReason_ = std::move(reason); }
 
     void Open() override;
-    /// Throws unless the device is open and the file is a RIFF WAVE file.
+    /// Throws unless the device is open and the file decodes as the real device decodes it.
     std::unique_ptr<SoundBuffer> LoadWave(const std::filesystem::path& file, int voice) override;
 
     bool IsOpen() const { return open_; }

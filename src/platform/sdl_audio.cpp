@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/wave_decoder.h"
 
 namespace salvo::platform {
 
 namespace {
 
-constexpr int kSampleRate = 44100;
-constexpr int kOutputChannels = 2;
 /// Frames per mix: about 23 ms at 44.1 kHz, short enough for gunfire to follow the picture.
 constexpr int kChunkFrames = 1024;
 /// A volume of 20 dB less divides the amplitude by ten; volumes come in hundredths of a dB.
@@ -25,7 +28,9 @@ constexpr double kHundredthsPerDecade = 2000.0;
 
 class SdlSoundBuffer final : public SoundBuffer {
   public:
-    SdlSoundBuffer(Mix_Chunk* chunk, int voice) : chunk_(chunk), voice_(voice) {}
+    /// `chunk` plays `samples`, which the buffer keeps for as long as the chunk lives.
+    SdlSoundBuffer(std::vector<uint8_t> samples, Mix_Chunk* chunk, int voice)
+        : samples_(std::move(samples)), chunk_(chunk), voice_(voice) {}
     ~SdlSoundBuffer() override { Mix_FreeChunk(chunk_); }  // also halts its channel
     SdlSoundBuffer(const SdlSoundBuffer&) = delete;
     SdlSoundBuffer& operator=(const SdlSoundBuffer&) = delete;
@@ -37,6 +42,7 @@ class SdlSoundBuffer final : public SoundBuffer {
     }
 
   private:
+    std::vector<uint8_t> samples_;
     Mix_Chunk* chunk_;
     int voice_;
 };
@@ -64,7 +70,8 @@ void SdlMixer::Open() {
     SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw std::runtime_error(std::string("cannot start SDL audio: ") + SDL_GetError());
-    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, kOutputChannels, kChunkFrames) != 0) {
+    const MixerFormat wanted = RequestedMixerFormat();
+    if (Mix_OpenAudio(wanted.frequency, wanted.format, wanted.channels, kChunkFrames) != 0) {
         const std::string reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw std::runtime_error("cannot open the audio device: " + reason);
@@ -78,9 +85,16 @@ std::unique_ptr<SoundBuffer> SdlSoundDevice::LoadWave(const std::filesystem::pat
                                                       int voice) {
     if (!mixer_.IsOpen()) throw std::logic_error("the sound device is not open");
     if (voice < 0) throw std::out_of_range("voice " + std::to_string(voice));
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    // The same decoder as the headless device's, to the format the mixer really opened.
+    MixerFormat output;
+    if (Mix_QuerySpec(&output.frequency, &output.format, &output.channels) == 0)
+        Fail("cannot ask the mixer for its format");
+    std::vector<uint8_t> samples = DecodeWave(ReadSoundFile(file.string()), file.string(), output);
+    if (samples.size() > std::numeric_limits<Uint32>::max())
+        throw std::runtime_error("cannot read the sound " + file.string() + ": too long");
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples.data(), static_cast<Uint32>(samples.size()));
     if (!chunk) Fail("cannot read the sound " + file.string());
-    auto buffer = std::make_unique<SdlSoundBuffer>(chunk, voice);
+    auto buffer = std::make_unique<SdlSoundBuffer>(std::move(samples), chunk, voice);
     if (voice >= Mix_AllocateChannels(-1) && Mix_AllocateChannels(voice + 1) <= voice)
         Fail("cannot get a mixer channel for " + file.string());
     return buffer;
