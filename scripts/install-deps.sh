@@ -25,6 +25,10 @@ test_packages=(xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev)
 # The package test: cpack computes the dependencies with dpkg-shlibdeps (dpkg-dev) and the
 # package is checked with lintian, desktop-file-validate and appstreamcli.
 test_packages+=(dpkg-dev lintian desktop-file-utils appstream)
+# The window manager test runs openbox, asks it to close the window with wmctrl and reads
+# window properties with xprop (x11-utils); ss (iproute2) tells whether the game holds a
+# connection to the X server.
+test_packages+=(openbox wmctrl x11-utils iproute2)
 
 # Files read by path, each with the package that provides it.
 run_files=(
@@ -58,8 +62,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo_cmd=()
     if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
     export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # A freshly booted machine often runs its daily apt jobs: wait for their lock, not fail.
+    lock=(-o DPkg::Lock::Timeout=300)
+    "${sudo_cmd[@]}" apt-get "${lock[@]}" update -qq
+    "${sudo_cmd[@]}" apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # A package can be installed while a file of it is not there (removed by hand, or left out

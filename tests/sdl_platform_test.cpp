@@ -12,6 +12,7 @@
 
 #include "env_guard.h"
 #include "platform/clock.h"
+#include "platform/display_probe.h"
 #include "platform/sdl_display.h"
 #include "platform/sdl_event_pump.h"
 #include "platform/system.h"
@@ -200,6 +201,69 @@ TEST(DisplayTest, RefusesToOpenWithoutADisplay) {
     }
     EXPECT_FALSE(display.IsOpen());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+TEST(DisplayTest, InvisibleDriversCountOnlyWhenAskedFor) {
+    struct Case {
+        const char* driver;
+        const char* requested;  // SDL_VIDEODRIVER
+        bool refused;
+    };
+    const Case cases[] = {
+        {"x11", "", false},
+        {"wayland", "", false},
+        {"offscreen", "", true},
+        {"dummy", "", true},
+        {"evdev", "", true},
+        {"offscreen", "offscreen", false},
+        {"dummy", "DUMMY", false},              // SDL ignores case in driver names
+        {"offscreen", "x11,offscreen", false},  // a list names its fallbacks
+        {"offscreen", "x11", true},
+        {"dummy", "x11,wayland", true},
+        {"offscreen", "offscreenx", true},
+        {"offscreen", "offscree", true},
+        {"dummy", ",dummy,", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsUnaskedInvisibleDriver(c.driver, c.requested), c.refused)
+            << c.driver << " with SDL_VIDEODRIVER=" << c.requested;
+}
+
+/// An X display name nobody serves here: no socket in /tmp/.X11-unix.
+std::string UnservedDisplay() {
+    for (int number = 77;; ++number)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+            return ":" + std::to_string(number);
+}
+
+TEST(DisplayTest, StopsNamingTheDisplayRatherThanRunUnseen) {
+    const std::string name = UnservedDisplay();
+    EnvGuard driver("SDL_VIDEODRIVER", nullptr);
+    EnvGuard x11("DISPLAY", name.c_str());
+    EnvGuard wayland("WAYLAND_DISPLAY", "salvo-test-no-such-display");
+    SdlDisplay display;
+    try {
+        display.Open();
+        FAIL() << "opened on " << SDL_GetCurrentVideoDriver();
+    } catch (const std::runtime_error& e) {
+        EXPECT_THAT(e.what(),
+                    ::testing::StartsWith("cannot connect to the display " + name + ": "));
+    }
+    EXPECT_FALSE(display.IsOpen());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+TEST(DisplayTest, AnInvisibleDriverAskedForIsUsedAndNamed) {
+    EnvGuard driver("SDL_VIDEODRIVER", "offscreen");
+    EnvGuard x11("DISPLAY", UnservedDisplay().c_str());
+    EnvGuard renderer("SDL_RENDER_DRIVER", nullptr);
+    SdlDisplay display;
+    ::testing::internal::CaptureStderr();
+    display.Open();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(display.IsOpen());
+    EXPECT_THAT(log, HasSubstr("salvo: video driver offscreen\n"));
+    display.Close();
 }
 
 // ---- Event pump ---------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // is loaded.
 #pragma once
 
+#include <string_view>
+
 namespace salvo::platform {
 
 struct DisplayTraits {
@@ -17,5 +19,10 @@ struct DisplayTraits {
 
 /// Asks the current SDL video driver's display. Call with SDL's video running.
 DisplayTraits ProbeDisplay();
+
+/// True for a video driver that shows nothing (SDL's `offscreen`, `dummy` and its `evdev`
+/// variant) when `requested`, the comma-separated list in SDL_VIDEODRIVER, does not name it:
+/// SDL falls back to one of those when the connection to the display fails.
+bool IsUnaskedInvisibleDriver(std::string_view driver, std::string_view requested);
 
 }  // namespace salvo::platform

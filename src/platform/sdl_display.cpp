@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,11 @@ namespace salvo::platform {
 namespace {
 
 constexpr uint32_t kFramesPerSecond = 60;
+/// Starts of SDL's video before giving up on the display, and the pause between them: an X
+/// server that resets as its last client leaves drops a client still in its handshake, and
+/// answers the next one a moment later. Five tries stay well within a second.
+constexpr int kVideoAttempts = 5;
+constexpr uint32_t kVideoRetryMs = 100;
 /// The window mode shows the game at twice its size where the desktop has the room.
 constexpr int kWindowedMultiple = 2;
 
@@ -26,6 +32,13 @@ std::string_view Env(const char* name) {
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+/// The display the user named, for messages: X's, else Wayland's.
+std::string DisplayName() {
+    if (!Env("DISPLAY").empty()) return std::string(Env("DISPLAY"));
+    if (!Env("WAYLAND_DISPLAY").empty()) return std::string(Env("WAYLAND_DISPLAY"));
+    return "(none named)";
 }
 
 int DisplayOf(SDL_Window* window) {
@@ -70,8 +83,7 @@ void SdlDisplay::OpenSteps() {
     // The window's own pixels go straight to the window system; by default SDL would put an
     // OpenGL texture behind them, which is what the window surface is here to avoid.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start the SDL video system");
-    videoStarted_ = true;
+    StartVideo();
 
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) Fail("cannot read the desktop's size");
@@ -118,6 +130,34 @@ void SdlDisplay::MakeWindow(uint32_t openGl, int desktopWidth, int desktopHeight
         SDL_CreateWindow("Salvo", bounds.x, bounds.y, bounds.w, bounds.h, fullscreen | openGl);
     if (!window_) Fail("cannot create the game window");
     SDL_SetWindowGrab(window_, SDL_TRUE);  // the pointer stays inside while fullscreen
+}
+
+void SdlDisplay::StartVideo() {
+    std::string reason;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            const std::string driver = SDL_GetCurrentVideoDriver();
+            if (!IsUnaskedInvisibleDriver(driver, Env("SDL_VIDEODRIVER"))) {
+                videoStarted_ = true;
+                if (attempt == 1)
+                    std::fprintf(stderr, "salvo: video driver %s\n", driver.c_str());
+                else
+                    std::fprintf(stderr, "salvo: video driver %s, at attempt %d\n", driver.c_str(),
+                                 attempt);
+                return;
+            }
+            // What SDL falls back to when the connection to the display failed.
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            reason = "SDL could start only its invisible \"" + driver + "\" video driver";
+        } else {
+            reason = SDL_GetError();
+        }
+        if (attempt == kVideoAttempts) break;
+        SDL_Delay(kVideoRetryMs);
+    }
+    throw std::runtime_error("cannot connect to the display " + DisplayName() + ": " + reason +
+                             " (tried " + std::to_string(kVideoAttempts) +
+                             " times; is the display server running, and may this user use it?)");
 }
 
 void SdlDisplay::ChoosePresenter(bool renderer, bool vsync) {

@@ -57,6 +57,9 @@ class SdlDisplay final : public Display {
 
   private:
     void OpenSteps();
+    /// Starts SDL's video on a driver that shows a window, retrying briefly; throws
+    /// std::runtime_error naming the display when none comes.
+    void StartVideo();
     void ChoosePresenter(bool renderer, bool vsync);
 
     /// Shown in the start mode; a fullscreen window covers the desktop's bounds.

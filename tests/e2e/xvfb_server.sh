@@ -1,10 +1,16 @@
 # Sourced by the end-to-end tests and the Xvfb benchmarks: a private virtual X server.
-#   start_xvfb SIZE LOG  starts Xvfb at SIZE (WIDTHxHEIGHT) and exports its DISPLAY. Xvfb picks
+#   start_xvfb SIZE LOG [resetting]
+#                        starts Xvfb at SIZE (WIDTHxHEIGHT) and exports its DISPLAY. Xvfb picks
 #                        a free display itself (-displayfd), so runs side by side never end up
-#                        on one server; returns once the server answers.
+#                        on one server; returns once the server answers. The server keeps
+#                        running as it is when its last client leaves (-noreset): otherwise it
+#                        resets then and drops any client still connecting, such as the game
+#                        while a screenshot ends. `resetting` leaves that out, for the test
+#                        that shows the game copes with such a server.
 #   stop_xvfb            ends the server.
 #   game_state           what the game in $game is doing, for a failure message: each
-#                        thread's state and where it waits, and its window if it has one.
+#                        thread's state and where it waits, whether it holds a connection to
+#                        the X server, and its window if it has one.
 #   quit_game SECONDS    presses Esc and waits that long for the game in $game to end with
 #                        status 0; otherwise says why on stderr and returns 1.
 # On exit the server and the game whose pid is in $game are ended; a script with more to tidy
@@ -13,9 +19,10 @@ xvfb=""
 game=""
 
 start_xvfb() {
-    local numberFile number=""
+    local numberFile number="" reset=-noreset
+    [ "${3:-}" = resetting ] && reset=""
     numberFile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$numberFile" >>"$2" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp $reset 3>"$numberFile" >>"$2" 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do
         number=$(tr -dc '0-9' <"$numberFile")
@@ -60,11 +67,22 @@ quit_game() {
     [ "$status" -eq 0 ] || { echo "salvo ended with status $status" >&2; return 1; }
 }
 
+# How many of $game's sockets lead to the X server of $DISPLAY: its end of each connection is
+# the peer of a socket bound to the server's address (abstract or path).
+x_connections() {
+    local number=${DISPLAY#:}
+    ss -xp 2>/dev/null | awk -v address="/tmp/.X11-unix/X${number%%.*}" -v pid="pid=$game," '
+        $5 == address || $5 == "@" address { server[$6] = 1 }
+        index($0, pid) { client[$8] = 1 }
+        END { n = 0; for (peer in client) if (peer in server) n++; print n }'
+}
+
 game_state() {
     local task
     for task in /proc/"$game"/task/*; do
         printf '%s %s %s; ' "$(cat "$task/comm")" "$(awk '{print $3}' "$task/stat")" \
             "$(cat "$task/wchan" 2>/dev/null)"
     done
+    printf 'X connections: %s; ' "$(x_connections)"
     printf 'window: %s' "$(xdotool search --name '^Salvo$' getwindowgeometry 2>/dev/null | tr '\n' ' ')"
 }
