@@ -41,6 +41,7 @@ test_files=(
     "/usr/bin/convert imagemagick"
     "/usr/bin/compare imagemagick"
     "/usr/bin/dpkg-shlibdeps dpkg-dev"
+    "/etc/xdg/openbox/rc.xml openbox"
 )
 
 wanted=("${run_packages[@]}")
