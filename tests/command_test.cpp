@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -269,7 +270,10 @@ TEST_P(HeldButtonTest, NoEdgeScrollingWhileAButtonIsHeldOnThePlayfield) {
     EXPECT_EQ(ScrollXByPass(8), (std::vector<int16_t>{0, 0, 0, 0, 0, 0, 0, 50, 100}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, HeldButtonTest, ::testing::Values(kLeftButton, kRightButton));
+INSTANTIATE_TEST_SUITE_P(Buttons, HeldButtonTest, ::testing::Values(kLeftButton, kRightButton),
+                         [](const ::testing::TestParamInfo<int16_t>& info) {
+                             return info.param == kLeftButton ? "Left" : "Right";
+                         });
 
 TEST_F(CommandTest, MiniMapDragPlacesTheViewUntilThePointerLeavesIt) {
     Mouse(0, Type::Move, 60, 458);
@@ -307,6 +311,14 @@ struct BandCase {
     bool emptyBandFirst;  ///< a modifier-drag that catches nothing comes before
     bool drawn;
 };
+
+// Shown in test lists: without it a case appears as its raw bytes.
+void PrintTo(const BandCase& c, std::ostream* os) {
+    *os << "(" << c.fromX << ", " << c.fromY << ") to (" << c.toX << ", " << c.toY << ") button "
+        << c.button << " modifiers " << c.modifier
+        << (c.emptyBandFirst ? " after an empty band" : "")
+        << (c.drawn ? ", drawn" : ", not drawn");
+}
 
 class BandRectangleTest : public CommandTest, public ::testing::WithParamInterface<BandCase> {};
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "game_fixture.h"
 #include "gfx/load_surface.h"
@@ -235,6 +237,11 @@ struct CursorCase {
     int width, height;  ///< of the part drawn
 };
 
+// Shown in test lists: without it a case appears as its raw bytes.
+void PrintTo(const CursorCase& c, std::ostream* os) {
+    *os << "at (" << c.x << ", " << c.y << "), " << c.width << " x " << c.height << " drawn";
+}
+
 class CursorTest : public test::GameFixture, public ::testing::WithParamInterface<CursorCase> {};
 
 TEST_P(CursorTest, IsTrimmedAtTheRightAndBottomEdges) {
@@ -262,7 +269,11 @@ TEST_P(CursorTest, IsTrimmedAtTheRightAndBottomEdges) {
 
 INSTANTIATE_TEST_SUITE_P(Edges, CursorTest,
                          ::testing::Values(CursorCase{630, 470, 10, 10}, CursorCase{639, 479, 1, 1},
-                                           CursorCase{600, 200, 23, 29}));
+                                           CursorCase{600, 200, 23, 29}),
+                         [](const ::testing::TestParamInfo<CursorCase>& info) {
+                             return "At" + std::to_string(info.param.x) + "x" +
+                                    std::to_string(info.param.y);
+                         });
 
 }  // namespace
 }  // namespace salvo
