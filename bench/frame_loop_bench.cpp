@@ -5,8 +5,11 @@
 // machine to machine (pass time / frame copy).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/memory_display.h"
@@ -118,6 +121,87 @@ void BM_MessageAndBand(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MessageAndBand)->Unit(benchmark::kMillisecond);
+
+/// The commander of the whole-match benchmark: every 600 passes it sends the player's robots
+/// that are far from it to the point the first enemy robot with an errand holds, by clicking
+/// as a player would (scroll there, left click on the robot, right click on the point).
+class Commander {
+  public:
+    explicit Commander(Form1& form) : form_(form) {}
+
+    void Pass() {
+        if (form_.PassNumber() % 600 == 0) SendIdleRobotsToTheEnemy();
+    }
+
+  private:
+    std::pair<float, float> LookAt(float x, float y) {
+        Module1& m = form_.module;
+        auto snap = [](float v, float offset, float max) {
+            return static_cast<int16_t>(std::clamp(std::floor((v - offset) / 50) * 50, 0.0f, max));
+        };
+        m.ScrollX = snap(x, 320, 1950);
+        m.ScrollY = snap(y, 180, 2100);
+        return {x - m.ScrollX, y - m.ScrollY};
+    }
+    void Click(int16_t button, float x, float y) {
+        form_.MouseMove(0, 0, x, y);
+        form_.MouseDown(button, 0, x, y);
+        form_.MouseUp(button, 0, x, y);
+        form_.Click();
+    }
+    void SendIdleRobotsToTheEnemy() {
+        Module1& m = form_.module;
+        const units::RobotRecord* target = nullptr;
+        for (const units::RobotRecord& enemy : m.EnemyRobots)
+            if (!target && enemy.Alive && enemy.OrderX > 0 && enemy.OrderY > 0) target = &enemy;
+        if (!target) return;
+        for (int16_t i = 0; i <= 5; ++i) {
+            const units::RobotBody& b = m.PlayerUnits(i)->Body();
+            if (!m.PlayerRobots(i).Alive ||
+                std::hypot(b.posX - target->OrderX, b.posY - target->OrderY) <= 300)
+                continue;
+            const auto [rx, ry] = LookAt(b.posX, b.posY - 30);
+            Click(platform::kLeftButton, rx, ry);
+            const auto [tx, ty] =
+                LookAt(target->OrderX - 80 + 80 * (i % 3), target->OrderY - 40 + 80 * (i / 3));
+            Click(platform::kRightButton, tx, ty);
+        }
+    }
+    Form1& form_;
+};
+
+void BM_WholeMatch(benchmark::State& state) {
+    // A whole ten-minute match (about 37,600 passes) in which the player's six robots attack
+    // the enemy's bases again and again; the camera jumps to every order as a player's would.
+    int64_t passes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::ManualClock clock;
+        platform::Random random(7);
+        platform::MemoryDisplay display(&clock, 16);
+        const Form1* view = nullptr;
+        platform::ScriptedEventPump pump(clock, [&] { return view->PassNumber(); });
+        platform::RecordingSoundDevice sound;
+        platform::RecordingMusicDevice music;
+        Form1 form({display, pump, clock, random, sound, music}, SALVO_ASSET_DIR);
+        view = &form;
+        Commander commander(form);
+        pump.SetPumpHook([&] { commander.Pass(); });
+        pump.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
+        form.Load();
+        form.Paint();
+        state.ResumeTiming();
+        while (!form.Unloaded() && !form.LoopFinished()) {
+            pump.WaitForEvents();
+            pump.DoEvents();
+        }
+        passes += form.PassNumber() + 1;
+    }
+    state.SetItemsProcessed(passes);
+    state.counters["passes"] =
+        static_cast<double>(passes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -3,9 +3,11 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "common/numeric.h"
 #include "platform/bmp_header.h"
+#include "platform/fast_paths.h"
 
 namespace salvo::gfx {
 
@@ -14,7 +16,7 @@ namespace {
 std::unique_ptr<platform::Surface> Copies(const std::filesystem::path& file, int16_t cols,
                                           int16_t rows, double divisor,
                                           const std::optional<platform::PictureSize>& required) {
-    const std::unique_ptr<platform::Surface> bitmap = platform::Surface::LoadBmp(file, required);
+    std::unique_ptr<platform::Surface> bitmap = platform::Surface::LoadBmp(file, required);
     const double cellWidth = bitmap->Width() / divisor;
     const double cellHeight = bitmap->Height() / divisor;
     const int32_t width = RoundToInt32(cols * cellWidth);
@@ -26,6 +28,10 @@ std::unique_ptr<platform::Surface> Copies(const std::filesystem::path& file, int
                                  std::to_string(rows) + " copies of the picture " + file.string() +
                                  ": " + std::to_string(width) + " x " + std::to_string(height) +
                                  " pixels are more than " + std::to_string(kMaxPixels) + " in all");
+    // Unscaled copies are the bitmap itself, over and over: stored once. Most sheets are
+    // loaded 2 x 2 and only their first copy is ever drawn.
+    if (divisor == 1 && cols > 0 && rows > 0 && platform::FastPaths())
+        return platform::Surface::Repeated(std::move(bitmap), cols, rows);
     auto surface = platform::Surface::Create(width, height);
     const int w = RoundToInt32(cellWidth);
     const int h = RoundToInt32(cellHeight);

@@ -1,6 +1,7 @@
 #include "gfx/text_surface.h"
 
 #include "common/numeric.h"
+#include "platform/fast_paths.h"
 
 namespace salvo::gfx {
 
@@ -19,6 +20,19 @@ std::unique_ptr<platform::Surface> MakeTextSurface(const platform::Surface& font
                          {gx, 0, gx + kGlyphSize, kGlyphSize});
     }
     return surface;
+}
+
+const platform::Surface& TextPicture::Of(const platform::Surface& font, std::string_view text) {
+    const bool same = picture_ && text == text_ && font.Id() == fontId_ &&
+                      font.Version() == fontVersion_ && platform::FastPaths();
+    if (!same) {
+        picture_.reset();  // a text that cannot be made leaves none behind
+        picture_ = MakeTextSurface(font, text);
+        text_ = text;
+        fontId_ = font.Id();
+        fontVersion_ = font.Version();
+    }
+    return *picture_;
 }
 
 }  // namespace salvo::gfx

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/surface.h"
@@ -17,5 +18,19 @@ inline constexpr int kGlyphSize = 15;
 /// text: a picture of no width cannot be made.
 std::unique_ptr<platform::Surface> MakeTextSurface(const platform::Surface& font,
                                                    std::string_view text);
+
+/// The picture MakeTextSurface makes of a text, kept until the text or the font changes: a
+/// text shown for many passes is put together once.
+class TextPicture {
+  public:
+    /// Throws as MakeTextSurface does.
+    const platform::Surface& Of(const platform::Surface& font, std::string_view text);
+
+  private:
+    std::unique_ptr<platform::Surface> picture_;
+    std::string text_;
+    uint64_t fontId_ = 0;
+    uint64_t fontVersion_ = 0;
+};
 
 }  // namespace salvo::gfx

@@ -3,7 +3,9 @@
 // the processor, where the renderer itself would run on the processor (software OpenGL).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 struct SDL_Surface;
@@ -15,8 +17,9 @@ class Presenter {
   public:
     virtual ~Presenter() = default;
     /// Shows `picture` (640 x 480, XRGB) in the window: the largest 4:3 area with black bars,
-    /// enlarged by a whole multiple and only then smoothed to its size.
-    virtual void Present(SDL_Surface& picture) = 0;
+    /// enlarged by a whole multiple and only then smoothed to its size. `mayDiffer` holds a
+    /// flag a row: 0 where the row is surely the one presented last time (empty: any may differ).
+    virtual void Present(SDL_Surface& picture, std::span<const uint8_t> mayDiffer) = 0;
     /// Shows the last presented picture again, fitted to the window's current size.
     virtual void Refresh() = 0;
     /// Makes lost textures again (`deviceLost`: the whole renderer). Only a renderer loses any.

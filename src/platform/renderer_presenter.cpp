@@ -34,7 +34,7 @@ class RendererPresenter final : public Presenter {
     RendererPresenter(const RendererPresenter&) = delete;
     RendererPresenter& operator=(const RendererPresenter&) = delete;
 
-    void Present(SDL_Surface& picture) override {
+    void Present(SDL_Surface& picture, std::span<const uint8_t>) override {
         const bool locked = SDL_MUSTLOCK(&picture);
         if (locked && SDL_LockSurface(&picture) != 0) Fail("cannot read the back buffer");
         const int rc = SDL_UpdateTexture(texture_, nullptr, picture.pixels, picture.pitch);

@@ -102,6 +102,7 @@ void SdlDisplay::OpenSteps() {
     MakeWindow(openGl, desktop.w, desktop.h);
     ChoosePresenter(renderer, vsync);
     backBuffer_ = Surface::Create(kScreenWidth, kScreenHeight);
+    backBuffer_->TrackRowChanges();  // so that a flip compares only the rows drawn differently
     SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
     targetsLost_ = deviceLost_ = false;
     pacer_.Reset();
@@ -206,7 +207,8 @@ FlipResult SdlDisplay::Flip() {
     pacer_.WaitForFrame(clock_);
     const uint64_t released = clock_.Now();
     if (targetsLost_ || deviceLost_) return FlipResult::SurfaceLost;
-    presenter_->Present(*backBuffer_->Raw());
+    backBuffer_->TakeRowChanges(mayDiffer_);
+    presenter_->Present(*backBuffer_->Raw(), mayDiffer_);
     flipLog_.Note(released, ready);
     return FlipResult::Ok;
 }
@@ -226,6 +228,7 @@ void SdlDisplay::NoteRenderReset(bool deviceReset) {
 void SdlDisplay::Restore() {
     if (!presenter_) throw std::logic_error("restore on a display that is not open");
     presenter_->Restore(deviceLost_);
+    if (backBuffer_) backBuffer_->ForgetRowChanges();
     // The resets that led here are dealt with; they must not report the loss a second time.
     SDL_FlushEvents(SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET);
     targetsLost_ = deviceLost_ = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/flip_log.h"
@@ -70,6 +71,7 @@ class SdlDisplay final : public Display {
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<Surface> backBuffer_;
+    std::vector<uint8_t> mayDiffer_;  ///< per row: drawn otherwise than for the last flip
     bool targetsLost_ = false;
     bool deviceLost_ = false;
     bool cursorVisible_ = true;

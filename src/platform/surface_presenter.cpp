@@ -73,10 +73,10 @@ class SurfacePresenter final : public Presenter {
         if (!SDL_GetWindowSurface(window_)) Fail("cannot reach the game window's pixels");
     }
 
-    void Present(SDL_Surface& picture) override {
+    void Present(SDL_Surface& picture, std::span<const uint8_t> mayDiffer) override {
         {
             const PixelLock lock(picture);
-            TakeChanges(picture);
+            TakeChanges(picture, mayDiffer);
         }
         Show(false);
     }
@@ -88,8 +88,9 @@ class SurfacePresenter final : public Presenter {
   private:
     /// Copies `picture` into shown_ (kept, so that the window can be redrawn at a new size
     /// while the game is not flipping) and marks the rows that differ from the last: only
-    /// those are enlarged and sent to the window system.
-    void TakeChanges(SDL_Surface& picture) {
+    /// those are enlarged and sent to the window system. Rows that `mayDiffer` vouches for
+    /// are not even compared.
+    void TakeChanges(SDL_Surface& picture, std::span<const uint8_t> mayDiffer) {
         if (picture.format->format != kFormat || picture.w != kScreenWidth ||
             picture.h != kScreenHeight) {
             if (SDL_ConvertPixels(kScreenWidth, kScreenHeight, picture.format->format,
@@ -100,7 +101,13 @@ class SurfacePresenter final : public Presenter {
             return;
         }
         constexpr size_t kRowBytes = kScreenWidth * sizeof(uint32_t);
+        const bool vouched = mayDiffer.size() == static_cast<size_t>(kScreenHeight) && primed_;
+        primed_ = true;  // from here on shown_ holds a presented picture
         for (int y = 0; y < kScreenHeight; ++y) {
+            if (vouched && !mayDiffer[static_cast<size_t>(y)]) {
+                changed_[static_cast<size_t>(y)] = 0;
+                continue;
+            }
             const auto* from = static_cast<const Uint8*>(picture.pixels) +
                                static_cast<ptrdiff_t>(y) * picture.pitch;
             auto* to =
@@ -177,6 +184,7 @@ class SurfacePresenter final : public Presenter {
     SDL_Window* window_;
     SurfacePtr shown_;              ///< the last presented picture
     std::vector<uint8_t> changed_;  ///< per row of shown_: it differs from the one before
+    bool primed_ = false;           ///< shown_ holds the last presented picture
     SurfacePtr converted_;  ///< the enlarged picture, when the window's pixels differ in layout
     SDL_Surface* screen_ = nullptr;  ///< the window's pixels the layout was made for
     PictureLayout layout_;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/draw_log.h"
+
 namespace salvo::platform {
 
 namespace {
@@ -24,6 +26,8 @@ std::unique_ptr<TextFont> TextFont::Open(const std::filesystem::path& file, int 
         throw std::runtime_error("cannot open the font " + file.string() + ": " + TTF_GetError());
     return std::unique_ptr<TextFont>(new TextFont(font));
 }
+
+TextFont::TextFont(TTF_Font* owned) : font_(owned), id_(NewDrawingId()) {}
 
 TextFont::~TextFont() {
     ClearCache();

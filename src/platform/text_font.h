@@ -24,6 +24,8 @@ class TextFont {
     TextFont& operator=(const TextFont&) = delete;
 
     TTF_Font* Raw() const { return font_; }
+    /// Tells this font from every other, for the record of what was drawn with it.
+    uint64_t Id() const { return id_; }
 
     /// `text` rendered in `rgb` on a transparent background, or null when there is nothing to
     /// draw. The font keeps what it rendered: the status texts change about once a second,
@@ -31,9 +33,10 @@ class TextFont {
     SDL_Surface* Rendered(const std::string& text, uint32_t rgb) const;
 
   private:
-    explicit TextFont(TTF_Font* owned) : font_(owned) {}
+    explicit TextFont(TTF_Font* owned);
     void ClearCache() const;
     TTF_Font* font_;
+    uint64_t id_;
     mutable std::map<std::pair<std::string, uint32_t>, SDL_Surface*> cache_;
 };
 

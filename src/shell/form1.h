@@ -12,6 +12,7 @@
 
 #include "audio/mod_dx_music.h"
 #include "audio/mod_dx_sound.h"
+#include "gfx/text_surface.h"
 #include "platform/rect.h"
 #include "platform/text_font.h"
 #include "platform/timer.h"
@@ -150,6 +151,7 @@ class Form1 final : public platform::WindowEvents {
     units::UnitServices unitServices_;
     std::filesystem::path folder_;
     std::unique_ptr<platform::TextFont> font_;
+    gfx::TextPicture messagePicture_;  ///< the acknowledgement's picture, kept while it stays
     bool displayOpen_ = false;
     bool unloaded_ = false;
     bool loopFinished_ = false;

@@ -87,8 +87,10 @@ void Form1::DrawBases() {
 void Form1::ShowMessage() {
     // Drawn under the status bar: the text shows only through the bar's transparent window.
     // A text that cannot be drawn still counts its passes.
-    Guarded(
-        [&] { world::DrawMessage(*pictures.surfFont, messageText, messageRect, BackBuffer()); });
+    Guarded([&] {
+        world::DrawMessage(messagePicture_, *pictures.surfFont, messageText, messageRect,
+                           BackBuffer());
+    });
     Guarded([&] { world::CountMessagePass(messageVisible, messageFrame, messageFrames); });
 }
 

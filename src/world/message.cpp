@@ -15,12 +15,18 @@ constexpr double kMessageXOffset = 97;
 
 void DrawMessage(const platform::Surface& font, const std::string& text,
                  platform::Rect& messageRect, platform::Surface& backBuffer) {
+    gfx::TextPicture picture;
+    DrawMessage(picture, font, text, messageRect, backBuffer);
+}
+
+void DrawMessage(gfx::TextPicture& picture, const platform::Surface& font, const std::string& text,
+                 platform::Rect& messageRect, platform::Surface& backBuffer) {
     const double length = static_cast<double>(text.size());
     messageRect.Right = IntToInt32(length * gfx::kGlyphSize);
     if (text.empty()) return;
-    const std::unique_ptr<platform::Surface> surface = gfx::MakeTextSurface(font, text);
+    const platform::Surface& surface = picture.Of(font, text);
     const int32_t x = RoundToInt32((length + platform::kScreenWidth) / 2 - kMessageXOffset);
-    backBuffer.BltFast(x, kMessageY, *surface, messageRect);
+    backBuffer.BltFast(x, kMessageY, surface, messageRect);
 }
 
 void CountMessagePass(bool& visible, int32_t& frame, int32_t frames) {

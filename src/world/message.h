@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gfx/text_surface.h"
 #include "platform/rect.h"
 #include "platform/surface.h"
 
@@ -12,8 +13,11 @@ namespace salvo::world {
 
 /// Draws `text` in `font` centred on the bar's message window, at y = 400, through
 /// `messageRect` (whose Right it sets to the text's width). The text picture is made anew
-/// for the pass and released at once. An empty text (no order yet) draws nothing.
+/// for the call and released at once. An empty text (no order yet) draws nothing.
 void DrawMessage(const platform::Surface& font, const std::string& text,
+                 platform::Rect& messageRect, platform::Surface& backBuffer);
+/// The same, with the text picture kept in `picture` from pass to pass while the text stays.
+void DrawMessage(gfx::TextPicture& picture, const platform::Surface& font, const std::string& text,
                  platform::Rect& messageRect, platform::Surface& backBuffer);
 
 /// Counts one pass of a shown message: it is hidden after the pass in which `frame` equals
