@@ -68,14 +68,27 @@ awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v a="$((a1 - a0))" -v t0="$t0" -v t
         if (n > 0)
             printf "flips %s: %d intervals, mean %.3f ms, %.2f%% within 1 ms of 16.667 ms, longest %.2f ms\n",
                    what, n, sum / n, 100 * near / n, worst
+        return n > 0 ? sum / n : 0
     }
     END {
         el = t1 - t0
         printf "screen %s, %s: salvo %.1f%% of a core (sound thread %.1f%%), X server %.1f%%; private memory %.1f MB (resident %.1f MB)\n",
                size, scene, 100 * g / hz / el, 100 * a / hz / el, 100 * x / hz / el, anon / 1024, rss / 1024
-        intervals(released, "released by the pacer")
+        mean = intervals(released, "released by the pacer")
         intervals(shown, "taken by the X server")
-    }' "$log"
+        # The processor time of one displayed frame, all threads: the share times the interval.
+        if (mean > 0) printf "per displayed frame: %.3f ms of processor\n", g / hz / el * mean
+    }' "$log" | tee "$log.figures"
+
+# The same as a ratio to one plain copy of a 640 x 480 x 32-bit frame measured just now.
+if [ -x "$bin/salvo_bench" ]; then
+    copy_ns=$("$bin/salvo_bench" --benchmark_filter='^BM_FrameCopy$' 2>/dev/null |
+        awk '/^BM_FrameCopy/ {print $4}')
+    awk -v copy="$copy_ns" '/^per displayed frame/ && copy > 0 {
+        printf "per displayed frame: %.1f frame copies (one copy %.1f us)\n", $4 * 1e6 / copy, copy / 1000 }' \
+        "$log.figures"
+fi
+rm -f "$log.figures"
 
 # The machine's own punctuality just now: the pacer alone, without the game or an X server.
 # The game's flips cannot do better; on a busy virtual machine neither reaches 100%.
