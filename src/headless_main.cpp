@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "headless/replay.h"
 #include "headless/runner.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
         std::cerr << "salvo-headless: " << e.what() << '\n';
         return 2;
     }
+    if (options.replay) return salvo::headless::RunReplay(options, std::cout, std::cerr);
     return salvo::headless::Run(options, std::cerr);
 }

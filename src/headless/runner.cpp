@@ -1,5 +1,6 @@
 #include "headless/runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <limits>
@@ -70,9 +71,17 @@ Options ParseOptions(const std::vector<std::string>& args,
             o.trace = value();
         else if (a == "--trace-every")
             o.traceEvery = ParseValue<int64_t>(value(), a, 1);
+        else if (a == "--replay")
+            o.replay = value();
         else
             throw UsageError("unknown argument \"" + a + "\"");
     }
+    // A replay takes its seed, time, input and length from the recording.
+    static const char* const kNotWithReplay[] = {"--seed", "--ms-per-pass", "--passes", "--script",
+                                                 "--png"};
+    for (const char* option : kNotWithReplay)
+        if (o.replay && std::find(args.begin(), args.end(), option) != args.end())
+            throw UsageError(std::string(option) + " cannot go with --replay");
     return o;
 }
 

@@ -25,6 +25,8 @@ struct Options {
     std::optional<std::filesystem::path> state;
     std::optional<std::filesystem::path> trace;
     int64_t traceEvery = 1;
+    /// A recorded match to play again instead of a script (with --assets, --state, --trace).
+    std::optional<std::filesystem::path> replay;
 };
 
 /// Bad command-line arguments; the message is one line.

@@ -36,6 +36,14 @@ class EventPump {
 
   protected:
     virtual void DeliverPending(WindowEvents& sink) = 0;
+    /// For a pump that wraps another one (the recorder): `inner` delivers its notifications
+    /// to `sink`.
+    static void DeliverThrough(EventPump& inner, WindowEvents& sink) { inner.DeliverPending(sink); }
+    /// ... and waits for them, knowing when this pump's timers fall due.
+    void WaitThrough(EventPump& inner) const {
+        inner.timers_ = timers_;
+        inner.WaitForEvents();
+    }
     const std::vector<Timer*>& Timers() const { return timers_; }
     const Clock& clock_;
 

@@ -41,7 +41,7 @@ void ScriptedEventPump::DeliverPending(WindowEvents& sink) {
         Deliver(sink, events_[next_++].event);
 }
 
-void ScriptedEventPump::Deliver(WindowEvents& sink, const ScriptEvent& e) {
+void Deliver(WindowEvents& sink, const ScriptEvent& e) {
     using T = ScriptEvent::Type;
     switch (e.type) {
         case T::Key:
@@ -68,6 +68,9 @@ void ScriptedEventPump::Deliver(WindowEvents& sink, const ScriptEvent& e) {
             break;
         case T::Unload:
             sink.Unload();
+            break;
+        case T::Paint:
+            sink.Paint();
             break;
     }
 }

@@ -12,12 +12,15 @@ namespace salvo::platform {
 
 /// One scripted notification.
 struct ScriptEvent {
-    enum class Type { Key, KeyDown, KeyPress, Move, Down, Up, Click, Unload };
+    enum class Type { Key, KeyDown, KeyPress, Move, Down, Up, Click, Unload, Paint };
     Type type = Type::Key;
     int16_t code = 0;    ///< key or character code; mouse button
     int16_t shift = 0;   ///< modifier bits of a mouse event
     float x = 0, y = 0;  ///< mouse position in screen pixels
 };
+
+/// Hands one notification to the window, as the real pump would.
+void Deliver(WindowEvents& sink, const ScriptEvent& event);
 
 class ScriptedEventPump final : public EventPump {
   public:
@@ -48,8 +51,6 @@ class ScriptedEventPump final : public EventPump {
         int64_t pass;
         ScriptEvent event;
     };
-    static void Deliver(WindowEvents& sink, const ScriptEvent& event);
-
     ManualClock& manualClock_;
     std::function<int64_t()> currentPass_;
     std::function<void()> hook_;

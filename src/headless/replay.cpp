@@ -1,0 +1,206 @@
+#include "headless/replay.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "headless/state_digest.h"
+#include "headless/state_json.h"
+#include "platform/memory_display.h"
+#include "platform/random.h"
+#include "platform/recording_audio.h"
+#include "platform/recording_format.h"
+#include "shell/form1.h"
+
+namespace salvo::headless {
+
+using Kind = RecordedItem::Kind;
+
+namespace {
+
+std::string Describe(const RecordedItem& item) {
+    switch (item.kind) {
+        case Kind::Clock:
+            return "a clock reading";
+        case Kind::Event:
+            return "a notification";
+        case Kind::Digest:
+            return "a digest";
+        case Kind::End:
+            return "its end";
+    }
+    return "an item";
+}
+
+}  // namespace
+
+ReplaySession::ReplaySession(const Recording& recording, std::function<int64_t()> pass,
+                             std::function<uint64_t()> digest)
+    : recording_(recording), pass_(std::move(pass)), digest_(std::move(digest)) {}
+
+const RecordedItem* ReplaySession::Next() const {
+    return next_ < recording_.items.size() ? &recording_.items[next_] : nullptr;
+}
+
+void ReplaySession::Differ(int64_t pass, std::string what) {
+    if (!difference_) difference_ = ReplayDifference{pass, std::move(what)};
+}
+
+bool ReplaySession::Expect(Kind kind, const std::string& action) {
+    if (difference_) return false;
+    const int64_t pass = pass_();
+    const RecordedItem* item = Next();
+    if (!item) {
+        Differ(pass, "the game " + action + " after the recording's end");
+        return false;
+    }
+    const std::string where = " (recording line " + std::to_string(item->line) + ")";
+    if (item->pass != pass) {
+        // The earlier of the two passes is the first one that went otherwise.
+        Differ(std::min(item->pass, pass), "the game " + action + " in pass " +
+                                               std::to_string(pass) + ", the recording in pass " +
+                                               std::to_string(item->pass) + where);
+        return false;
+    }
+    if (item->kind != kind) {
+        Differ(pass, "the game " + action + " where the recording has " + Describe(*item) + where);
+        return false;
+    }
+    return true;
+}
+
+uint32_t ReplaySession::NextReading() {
+    if (!Expect(Kind::Clock, "reads the clock")) return lastReading_;
+    const RecordedItem& run = recording_.items[next_];
+    lastReading_ = run.ms;
+    if (++usedOfRun_ == run.count) {
+        usedOfRun_ = 0;
+        ++next_;
+    }
+    return lastReading_;
+}
+
+void ReplaySession::Pump(platform::WindowEvents& sink) {
+    if (difference_) {
+        if (!unloadSent_) {
+            unloadSent_ = true;
+            sink.Unload();
+        }
+        return;
+    }
+    const int64_t pass = pass_();
+    if (platform::recording::DigestDue(pass) && pass != lastDigestPass_) {
+        lastDigestPass_ = pass;
+        if (!Expect(Kind::Digest, "reaches its digest")) return Pump(sink);
+        const RecordedItem& item = recording_.items[next_++];
+        if (digest_() != item.digest) {
+            Differ(pass, "the state differs from the recording's digest (recording line " +
+                             std::to_string(item.line) + ")");
+            return Pump(sink);
+        }
+        ++digestsMatched_;
+    }
+    while (!difference_ && Next() && Next()->kind == Kind::Event) {
+        if (!Expect(Kind::Event, "takes a notification")) break;
+        const platform::ScriptEvent event = recording_.items[next_++].event;
+        platform::Deliver(sink, event);
+    }
+    if (difference_) Pump(sink);
+}
+
+void ReplaySession::Finish() {
+    if (!Expect(Kind::End, "ends")) return;
+    const RecordedItem& item = recording_.items[next_++];
+    if (digest_() != item.digest) {
+        Differ(pass_(), "the final state differs from the recording's (recording line " +
+                            std::to_string(item.line) + ")");
+        return;
+    }
+    ++digestsMatched_;
+}
+
+ReplayOutcome ReplayMatch(const Recording& recording, const std::filesystem::path& assets,
+                          const std::function<void(const Form1&)>& observe) {
+    const Form1* view = nullptr;
+    ReplaySession session(
+        recording, [&] { return view->PassNumber(); }, [&] { return StateDigest(*view); });
+    ReplayClock clock(session);
+    ReplayEventPump pump(clock, session);
+    platform::Random random(recording.seed);
+    platform::MemoryDisplay display;  // the time comes from the recording, not from the flips
+    platform::RecordingSoundDevice sound;
+    platform::RecordingMusicDevice music;
+    Form1 form({display, pump, clock, random, sound, music}, assets);
+    view = &form;
+    if (observe) {
+        display.SetFlipObserver([&](const platform::Surface&) {
+            if (form.PassNumber() >= 0) observe(form);
+        });
+    }
+    // As the program runs it: load, the first paint, then the event pump until the window goes.
+    form.Load();
+    form.Paint();
+    while (!form.Unloaded()) {
+        pump.WaitForEvents();
+        pump.DoEvents();
+    }
+    session.Finish();
+    if (observe) observe(form);
+    return {session.Difference(), form.PassNumber() + 1, session.DigestsMatched()};
+}
+
+}  // namespace salvo::headless
+
+namespace salvo::headless {
+
+int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
+    std::ifstream in(*options.replay);
+    if (!in) {
+        err << "salvo-headless: cannot read the recording " << options.replay->string() << '\n';
+        return 2;
+    }
+    Recording recording;
+    try {
+        recording = ReadRecording(in);
+    } catch (const RecordingError& e) {
+        err << "salvo-headless: " << options.replay->string() << ": " << e.what() << '\n';
+        return 2;
+    }
+    std::ofstream trace;
+    if (options.trace) {
+        trace.open(*options.trace);
+        if (!trace) {
+            err << "salvo-headless: cannot write " << options.trace->string() << '\n';
+            return 1;
+        }
+    }
+    ReplayOutcome outcome;
+    nlohmann::json finalState;
+    try {
+        outcome = ReplayMatch(recording, options.assets, [&](const Form1& form) {
+            if (form.Unloaded())
+                finalState = DescribeState(form);
+            else if (trace.is_open() && form.PassNumber() % options.traceEvery == 0)
+                trace << DescribeState(form).dump() << '\n';
+        });
+        if (options.state) {
+            std::ofstream state(*options.state);
+            state << finalState.dump(2) << '\n';
+            if (!state) throw std::runtime_error("cannot write " + options.state->string());
+        }
+    } catch (const std::exception& e) {
+        err << "salvo-headless: " << e.what() << '\n';
+        return 1;
+    }
+    if (outcome.difference) {
+        const ReplayDifference& d = *outcome.difference;
+        err << "salvo-headless: the replay differs from the recording at pass "
+            << (d.pass < 0 ? std::string("title") : std::to_string(d.pass)) << ": " << d.what
+            << '\n';
+        return 1;
+    }
+    out << "replay matched: " << outcome.passes << " passes, " << outcome.digests
+        << " digests equal\n";
+    return 0;
+}
+
+}  // namespace salvo::headless

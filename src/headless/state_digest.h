@@ -1,0 +1,21 @@
+// A 64-bit digest of the game's state: what a recording keeps to show that its replay went
+// the same way.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace salvo {
+class Form1;
+}
+
+namespace salvo::headless {
+
+/// FNV-1a, 64 bits: fast, and any change of the text changes it with near certainty.
+uint64_t Fnv1a64(std::string_view text);
+
+/// The digest of the state the headless runner writes with --state (positions, damage,
+/// orders, selection, bases, scores, kills, the clock and the rest), in its compact form.
+uint64_t StateDigest(const Form1& form);
+
+}  // namespace salvo::headless
