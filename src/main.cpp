@@ -3,9 +3,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <memory>
 #include <span>
 
+#include "headless/state_digest.h"
 #include "platform/clock.h"
+#include "platform/match_recorder.h"
 #include "platform/random.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_display.h"
@@ -34,15 +38,38 @@ int main(int argc, char** argv) {
 
     platform::SteadyClock clock;
     // Seeded from the system time: every match places its bases anew.
-    platform::Random random(
-        static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    const auto seed =
+        static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    platform::Random random(seed);
     platform::SdlDisplay display(command.options.windowed ? platform::WindowMode::Windowed
                                                           : platform::WindowMode::Fullscreen);
-    platform::SdlEventPump pump(clock, display);
+    platform::SdlEventPump sdlPump(clock, display);
     platform::SdlMixer mixer;  // before the devices: it closes after them
     platform::SdlSoundDevice sound(mixer);
     platform::SdlMusicDevice music(mixer);
-    Form1 form({display, pump, clock, random, sound, music}, platform::ProgramFolder());
+
+    // With --record the game gets the recorder's clock and pump, wrapped around the real ones.
+    std::ofstream recordFile;
+    std::unique_ptr<platform::MatchRecording> recording;
+    const Form1* view = nullptr;  // the recorder reads the game only once it runs
+    if (!command.options.record.empty()) {
+        recordFile.open(command.options.record, std::ios::binary | std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "salvo: cannot write the recording %s\n",
+                         command.options.record.c_str());
+            return 1;
+        }
+        recording = std::make_unique<platform::MatchRecording>(
+            recordFile, seed, clock, sdlPump, [&view] { return view->PassNumber(); },
+            [&view] { return headless::StateDigest(*view); });
+    }
+    const platform::Clock& gameClock =
+        recording ? static_cast<const platform::Clock&>(recording->clock) : clock;
+    platform::EventPump& pump =
+        recording ? static_cast<platform::EventPump&>(recording->pump) : sdlPump;
+
+    Form1 form({display, pump, gameClock, random, sound, music}, platform::ProgramFolder());
+    view = &form;
     try {
         form.Load();
         form.Paint();  // the window is shown once it has loaded
@@ -58,6 +85,11 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         display.Close();  // the desktop comes back before the message
         platform::ReportFatal("Salvo", e.what());
+        return 1;
+    }
+    if (recording && !recording->recorder.Finish()) {
+        std::fprintf(stderr, "salvo: the recording %s could not be written completely\n",
+                     command.options.record.c_str());
         return 1;
     }
     return 0;

@@ -66,17 +66,37 @@ TEST(CommandLineTest, RefusesWhatItDoesNotKnowNamingIt) {
     }
 }
 
+TEST(CommandLineTest, RecordTakesTheFileAsTheNextArgumentOrAfterAnEqualsSign) {
+    const struct {
+        std::vector<const char*> arguments;
+        std::string file;
+        std::string error;
+    } cases[] = {
+        {{}, "", ""},
+        {{"--record", "match.rec"}, "match.rec", ""},
+        {{"--record=match.rec", "--window"}, "match.rec", ""},
+        {{"--record"}, "", "option '--record' needs a FILE"},
+        {{"--record="}, "", "option '--record' needs a FILE"},
+    };
+    for (const auto& c : cases) {
+        const ParsedCommandLine parsed = Parse(c.arguments);
+        EXPECT_EQ(parsed.error, c.error) << Joined(c.arguments);
+        if (parsed.Ok()) EXPECT_EQ(parsed.options.record, c.file) << Joined(c.arguments);
+    }
+}
+
 TEST(CommandLineTest, UsageListsEveryOptionOnItsOwnAlignedLine) {
     const std::string usage = UsageText();
     ASSERT_TRUE(usage.starts_with("Usage: salvo [OPTION]...\n")) << usage;
     std::size_t column = std::string::npos;
-    for (const char* name : {"--window", "--help", "--version"}) {
+    for (const char* name : {"--window", "--record", "--help", "--version"}) {
         const std::size_t at = usage.find(std::string("\n  ") + name + " ");
         ASSERT_NE(at, std::string::npos) << name << " missing from\n" << usage;
         const std::size_t lineEnd = usage.find('\n', at + 1);
         const std::string line = usage.substr(at + 1, lineEnd - at - 1);
-        // The help of every option starts in the same column.
-        const std::size_t helpAt = line.find_first_not_of(' ', line.find(' ', 2));
+        // The help of every option starts in the same column, after the option, its value's
+        // name if it takes one, and two spaces at least.
+        const std::size_t helpAt = line.find_first_not_of(' ', line.find("  ", 2));
         if (column == std::string::npos) column = helpAt;
         EXPECT_EQ(helpAt, column) << line;
     }

@@ -106,6 +106,20 @@ class RecordingEventPump final : public EventPump {
     Tap tap_;
 };
 
+/// The recorder with its clock and pump, around the real clock and pump: what the game is
+/// given instead of them while a match is recorded.
+struct MatchRecording {
+    MatchRecording(std::ostream& out, uint32_t seed, const Clock& realClock, EventPump& realPump,
+                   std::function<int64_t()> pass, std::function<uint64_t()> digest)
+        : recorder(out, seed, std::move(pass), std::move(digest)),
+          clock(realClock, recorder),
+          pump(clock, realPump, recorder) {}
+
+    MatchRecorder recorder;
+    RecordingClock clock;
+    RecordingEventPump pump;
+};
+
 /// "0123456789abcdef": sixteen lower-case hex digits.
 std::string FormatDigest(uint64_t digest);
 

@@ -15,6 +15,8 @@ namespace {
 constexpr std::array kOptions{
     CommandLineOption{"--window", "", "start in a 1280 x 960 window instead of full screen",
                       [](CommandLineOptions& o, std::string_view) { o.windowed = true; }},
+    CommandLineOption{"--record", "FILE", "record the match to FILE (salvo-headless --replay FILE)",
+                      [](CommandLineOptions& o, std::string_view file) { o.record = file; }},
     CommandLineOption{"--help", "", "show this help and exit",
                       [](CommandLineOptions& o, std::string_view) { o.help = true; }},
     CommandLineOption{"--version", "", "show the version and exit",

@@ -12,6 +12,7 @@ struct CommandLineOptions {
     bool help = false;
     bool version = false;
     bool windowed = false;  ///< start in the window instead of full screen
+    std::string record;     ///< the file the match is recorded to; empty: none
 };
 
 /// One option. Adding one is a row in the table of command_line.cpp: `argument` names the

@@ -1,0 +1,374 @@
+// Recorded matches: what the recorder writes, the reader's refusals, and replays that match
+// or name the pass where they part from the recording.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless/recording_reader.h"
+#include "headless/replay.h"
+#include "headless/runner.h"
+#include "headless/script.h"
+#include "headless/state_digest.h"
+#include "headless/state_json.h"
+#include "platform/match_recorder.h"
+#include "platform/memory_display.h"
+#include "platform/random.h"
+#include "platform/recording_format.h"
+#include "platform/recording_audio.h"
+#include "shell/form1.h"
+#include "test_support.h"
+
+namespace salvo::test {
+namespace {
+
+using headless::ReadRecording;
+using headless::Recording;
+using headless::RecordingError;
+
+// A match driven through the window's notifications: a band around all six robots, a
+// single click, the minimap, orders to two places, Esc. 50 ms a pass: the robots walk far
+// enough for side-steps and base captures in few passes.
+constexpr int32_t kEscPass = 300;
+const char* const kScript = R"(
+5 move 100 100
+6 down 1 1 100 100
+7 move 250 250
+8 move 420 420
+9 up 1 1 420 420
+9 click
+30 move 180 180
+31 down 1 0 180 180
+31 up 1 0 180 180
+31 click
+32 down 1 1 90 90
+34 move 430 430
+35 up 1 1 430 430
+35 click
+40 move 320 240
+41 down 2 0 320 240
+41 up 2 0 320 240
+41 click
+60 move 40 420
+61 down 1 0 40 420
+63 up 1 0 40 420
+63 click
+70 move 300 200
+130 down 2 0 300 200
+130 up 2 0 300 200
+130 click
+300 key 27
+)";
+constexpr uint32_t kSeed = 11;
+constexpr uint32_t kMsPerPass = 50;
+
+struct RecordedMatch {
+    std::string text;
+    nlohmann::json finalState;
+};
+
+/// Plays the script on the headless platform through the recorder, as the program would.
+RecordedMatch Record(const std::string& script) {
+    platform::ManualClock clock;
+    platform::MemoryDisplay display(&clock, kMsPerPass);
+    const Form1* view = nullptr;
+    platform::ScriptedEventPump scripted(clock, [&] { return view->PassNumber(); });
+    std::ostringstream out;
+    platform::MatchRecording recording(
+        out, kSeed, clock, scripted, [&] { return view->PassNumber(); },
+        [&] { return headless::StateDigest(*view); });
+    platform::Random random(kSeed);
+    platform::RecordingSoundDevice sound;
+    platform::RecordingMusicDevice music;
+    Form1 form({display, recording.pump, recording.clock, random, sound, music}, AssetDir());
+    view = &form;
+    std::istringstream lines(script);
+    for (const headless::ScriptLine& line : headless::ParseScript(lines))
+        scripted.AddEvent(line.pass, line.event);
+    scripted.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
+    form.Load();
+    form.Paint();
+    while (!form.Unloaded()) {
+        recording.pump.WaitForEvents();
+        recording.pump.DoEvents();
+    }
+    EXPECT_TRUE(recording.recorder.Finish());
+    return {out.str(), headless::DescribeState(form)};
+}
+
+const RecordedMatch& Match() {
+    static const RecordedMatch match = Record(kScript);
+    return match;
+}
+
+Recording Read(const std::string& text) {
+    std::istringstream in(text);
+    return ReadRecording(in);
+}
+
+struct Replayed {
+    headless::ReplayOutcome outcome;
+    nlohmann::json finalState;
+};
+
+Replayed Replay(const std::string& text) {
+    Replayed r;
+    r.outcome = headless::ReplayMatch(Read(text), AssetDir(), [&](const Form1& form) {
+        if (form.Unloaded()) r.finalState = headless::DescribeState(form);
+    });
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + '\n';
+    return text;
+}
+
+/// The index of the first line that starts with `prefix`; fails the test when there is none.
+size_t FindLine(const std::vector<std::string>& lines, const std::string& prefix) {
+    const auto it = std::find_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    EXPECT_NE(it, lines.end()) << "no line starts with \"" << prefix << "\"";
+    return static_cast<size_t>(it - lines.begin());
+}
+
+TEST(RecordingTest, TheRecorderWritesReadingsInRunsAndEventsInTheirPass) {
+    std::ostringstream out;
+    int64_t pass = -1;
+    platform::MatchRecorder recorder(
+        out, 9, [&] { return pass; }, [] { return 0xabcull; });
+    for (uint32_t ms : {5u, 5u, 5u, 6u}) recorder.NoteClock(ms);
+    recorder.NoteEvent({platform::ScriptEvent::Type::KeyPress, 32});
+    recorder.NotePump();  // no digest on the title
+    pass = 0;
+    recorder.NoteClock(16);
+    recorder.NoteClock(16);
+    recorder.NotePump();
+    recorder.NoteEvent({platform::ScriptEvent::Type::Down, 2, 3, 123.456f, 0.25f});
+    recorder.NotePump();  // one digest a pass
+    pass = 1;
+    for (uint32_t ms = 20; ms < 20 + platform::recording::kRunsPerLine + 1; ++ms)
+        recorder.NoteClock(ms);
+    ASSERT_TRUE(recorder.Finish());
+    const std::string expected =
+        "salvo-recording 1\n"
+        "seed 9\n"
+        "title clock 5x3 6\n"
+        "title keypress 32\n"
+        "0 clock 16x2\n"
+        "0 digest 0000000000000abc\n"
+        "0 down 2 3 123.456 0.25\n"
+        "1 clock 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35\n"
+        "1 clock 36\n"
+        "1 end 0000000000000abc\n";
+    EXPECT_EQ(out.str(), expected);
+
+    // The reader takes back exactly what the writer wrote.
+    const Recording r = Read(out.str());
+    EXPECT_EQ(r.seed, 9u);
+    ASSERT_EQ(r.items.size(), 24u);
+    EXPECT_EQ(r.items[0].count, 3u);
+    EXPECT_EQ(r.items[4].digest, 0xabcull);
+    EXPECT_EQ(r.items[5].event.x, 123.456f);
+    EXPECT_EQ(r.items[5].event.shift, 3);
+    EXPECT_EQ(r.items[22].ms, 36u);
+    EXPECT_EQ(r.items[22].line, 9u);
+}
+
+TEST(RecordingTest, ARecordedMatchReplaysToTheSameStateWithEveryDigestEqual) {
+    const RecordedMatch& match = Match();
+    // The recording holds what was done: the selection, orders, the minimap and Esc.
+    for (const char* word : {" move ", " down 1 1 ", " down 2 0 ", " up 1 0 ", " click",
+                             " keydown 27", " keypress 27"})
+        EXPECT_NE(match.text.find(word), std::string::npos) << word;
+    EXPECT_EQ(match.finalState["pass"], kEscPass);
+    EXPECT_EQ(match.finalState["selection"].size(), 6u);
+    EXPECT_NE(match.finalState["ScrollY"], 0);
+
+    const Replayed replay = Replay(match.text);
+    ASSERT_FALSE(replay.outcome.difference) << replay.outcome.difference->what;
+    const std::vector<std::string> lines = Lines(match.text);
+    const auto digests = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find(" digest ") != std::string::npos || l.find(" end ") != std::string::npos;
+    });
+    EXPECT_EQ(replay.outcome.digests, static_cast<size_t>(digests));
+    EXPECT_EQ(replay.outcome.passes, kEscPass + 1);
+    EXPECT_EQ(replay.finalState, match.finalState);
+}
+
+struct Alteration {
+    const char* name;
+    /// Changes the recording; returns the first pass that may differ.
+    int64_t (*alter)(std::vector<std::string>& lines);
+    int64_t lastPass;  ///< the difference is found by this pass at the latest; -2: the same
+};
+
+int64_t AlterDigestOf120(std::vector<std::string>& lines) {
+    std::string& line = lines[FindLine(lines, "120 digest ")];
+    line.back() = line.back() == '0' ? '1' : '0';
+    return 120;
+}
+
+int64_t MoveTheSecondOrder(std::vector<std::string>& lines) {
+    // The order goes where the pointer last moved to, not to the release point.
+    lines[FindLine(lines, "70 move ")] = "70 move 0 0 310 200";
+    return 70;
+}
+
+int64_t AlterTheSeed(std::vector<std::string>& lines) {
+    lines[FindLine(lines, "seed ")] = "seed " + std::to_string(kSeed + 1);
+    return 0;  // the bases lie elsewhere from the start
+}
+
+int64_t DropTheEscKeyPress(std::vector<std::string>& lines) {
+    const size_t at = FindLine(lines, std::to_string(kEscPass) + " keypress 27");
+    lines.erase(lines.begin() + static_cast<ptrdiff_t>(at));
+    return kEscPass;  // the game stays on its window where the recording ends
+}
+
+TEST(RecordingTest, AnAlteredRecordingIsReportedAtTheFirstPassThatDiffers) {
+    const Alteration cases[] = {
+        {"altered digest", AlterDigestOf120, -2},
+        {"order to another point", MoveTheSecondOrder, 120},
+        {"another seed", AlterTheSeed, -2},
+        {"Esc's key press left out", DropTheEscKeyPress, -2},
+    };
+    for (const Alteration& c : cases) {
+        std::vector<std::string> lines = Lines(Match().text);
+        const int64_t first = c.alter(lines);
+        const int64_t last = c.lastPass == -2 ? first : c.lastPass;
+        const Replayed replay = Replay(Joined(lines));
+        ASSERT_TRUE(replay.outcome.difference) << c.name;
+        EXPECT_GE(replay.outcome.difference->pass, first) << c.name;
+        EXPECT_LE(replay.outcome.difference->pass, last)
+            << c.name << ": " << replay.outcome.difference->what;
+    }
+}
+
+// A small recording that reads well; each damaged copy changes one line of it.
+const char* const kSmall =
+    "salvo-recording 1\n"          // 1
+    "seed 7\n"                     // 2
+    "title clock 0x3 16\n"         // 3
+    "title keypress 32\n"          // 4
+    "0 clock 32x13\n"              // 5
+    "0 digest 0123456789abcdef\n"  // 6
+    "0 move 0 0 320 240\n"         // 7
+    "5 clock 112\n"                // 8
+    "5 end 0123456789abcdef\n";    // 9
+
+struct Damage {
+    size_t line;          ///< the line replaced (1-based); 0: the whole text replaced
+    std::string text;     ///< the new line, "" to delete it
+    size_t namedLine;     ///< the line the refusal names
+    std::string because;  ///< a part of the message
+};
+
+TEST(RecordingTest, ADamagedOrCutShortRecordingIsRefusedNamingTheLine) {
+    ASSERT_NO_THROW(Read(kSmall));
+    const Damage cases[] = {
+        {1, "salvo-recording 2", 1, "not a recording of this version"},
+        {1, "0 clock 5", 1, "not a recording"},
+        {2, "seed -1", 2, "bad seed"},
+        {2, "", 2, "expected \"seed N\""},
+        {3, "title clock 0x3 16 4", 3, "the clock went back"},
+        {3, "title clock 0x1", 3, "bad repeat count"},
+        {3, "title clock 16x", 3, "bad repeat count"},
+        {3, "title clock", 3, "without readings"},
+        {4, "title keypress", 4, "takes 1 argument"},
+        {4, "title fire 32", 4, "unknown word \"fire\""},
+        {5, "-3 clock 32", 5, "bad pass"},
+        {6, "0 digest 0123456789ABCDEF", 6, "bad digest"},
+        {6, "0 digest 0123", 6, "bad digest"},
+        {6, "", 7, "the digest of pass 0 is missing"},
+        {7, "0 move 0 0 640 240", 7, "bad x"},
+        {7, "0 move 0 0 320 nan", 7, "bad y"},
+        {7, "0 down 3 0 320 240", 7, "bad button"},
+        {7, "0 up 1 8 320 240", 7, "bad modifiers"},
+        {8, "61 clock 112", 8, "the digest of pass 60 is missing"},
+        {8, "5 digest 0123456789abcdef", 8, "where none belongs"},
+        {8, "title clock 112", 8, "pass title after pass 0"},
+        {9, "", 9, "cut short"},
+        {9, "5 end 0123456789abcdef 1", 9, "takes 1 argument"},
+        {0, "", 1, "empty"},
+        {0, std::string(kSmall) + "6 clock 200\n", 10, "more after the end line"},
+        {0, std::string(kSmall).substr(0, std::string(kSmall).size() - 12), 9, "bad digest"},
+    };
+    for (const Damage& c : cases) {
+        std::string text;
+        if (c.line == 0) {
+            text = c.text;
+        } else {
+            std::vector<std::string> lines = Lines(kSmall);
+            if (c.text.empty())
+                lines.erase(lines.begin() + static_cast<ptrdiff_t>(c.line - 1));
+            else
+                lines[c.line - 1] = c.text;
+            text = Joined(lines);
+        }
+        try {
+            Read(text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const RecordingError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("recording line " + std::to_string(c.namedLine) + ": ", 0), 0u)
+                << message;
+            EXPECT_NE(message.find(c.because), std::string::npos) << message;
+        }
+    }
+}
+
+struct RunCase {
+    std::string recording;
+    int status;
+    std::string out;  ///< a part of what goes to standard output
+    std::string err;  ///< ... and to standard error
+};
+
+TEST(RecordingTest, TheRunnerSaysWhetherTheReplayMatchedWithItsStatus) {
+    std::vector<std::string> altered = Lines(Match().text);
+    AlterDigestOf120(altered);
+    std::vector<std::string> cut = Lines(Match().text);
+    cut.resize(cut.size() / 2);
+    const RunCase cases[] = {
+        {Match().text, 0, "replay matched: " + std::to_string(kEscPass + 1) + " passes", ""},
+        {Joined(altered), 1, "", "differs from the recording at pass 120"},
+        {Joined(cut), 2, "", ": recording line " + std::to_string(cut.size() + 1) + ": "},
+    };
+    TempDir dir("salvo-replay");
+    for (const RunCase& c : cases) {
+        const std::filesystem::path file = dir.path() / "match.rec";
+        std::ofstream(file) << c.recording;
+        headless::Options options;
+        options.assets = AssetDir();
+        options.replay = file;
+        std::ostringstream out, err;
+        EXPECT_EQ(headless::RunReplay(options, out, err), c.status) << err.str();
+        EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
+        EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
+        const std::string said = out.str();
+        if (c.status == 0) EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
+TEST(RecordingTest, ReplayRefusesTheOptionsThatWouldChangeTheMatch) {
+    for (const char* option : {"--seed", "--ms-per-pass", "--passes", "--script", "--png"}) {
+        const std::vector<std::string> args = {"--replay", "m.rec", option, "1"};
+        EXPECT_THROW(headless::ParseOptions(args, "."), headless::UsageError) << option;
+    }
+    EXPECT_NO_THROW(headless::ParseOptions({"--replay", "m.rec", "--state", "s.json"}, "."));
+}
+
+}  // namespace
+}  // namespace salvo::test
