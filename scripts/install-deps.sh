@@ -19,9 +19,9 @@ run_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libfluidsy
               nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
               povray povray-includes)
 run_packages+=(libx11-dev)  # the display probe asks the X server itself
-# xwd comes from x11-apps; convert and compare from imagemagick.
+# xwd comes from x11-apps; convert and compare from imagemagick; jq reads the runner's JSON.
 # libclang-rt-14-dev holds libFuzzer and clang's sanitizer run-times (only a recommendation).
-test_packages=(xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev)
+test_packages=(xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev jq)
 # The package test: cpack computes the dependencies with dpkg-shlibdeps (dpkg-dev) and the
 # package is checked with lintian, desktop-file-validate and appstreamcli.
 test_packages+=(dpkg-dev lintian desktop-file-utils appstream)
