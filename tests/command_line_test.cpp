@@ -81,7 +81,9 @@ TEST(CommandLineTest, RecordTakesTheFileAsTheNextArgumentOrAfterAnEqualsSign) {
     for (const auto& c : cases) {
         const ParsedCommandLine parsed = Parse(c.arguments);
         EXPECT_EQ(parsed.error, c.error) << Joined(c.arguments);
-        if (parsed.Ok()) EXPECT_EQ(parsed.options.record, c.file) << Joined(c.arguments);
+        if (parsed.Ok()) {
+            EXPECT_EQ(parsed.options.record, c.file) << Joined(c.arguments);
+        }
     }
 }
 

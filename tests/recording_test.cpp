@@ -358,7 +358,9 @@ TEST(RecordingTest, TheRunnerSaysWhetherTheReplayMatchedWithItsStatus) {
         EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
         EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
         const std::string said = out.str();
-        if (c.status == 0) EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        if (c.status == 0) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
     }
 }
 
