@@ -67,6 +67,8 @@ foreach(source output IN ZIP_LISTS doc_sources doc_outputs)
                        DEPENDS ${source} VERBATIM)
 endforeach()
 add_custom_target(packaging_docs ALL DEPENDS ${doc_outputs})
+# ./run builds the game alone; what it built must install and package as it is.
+add_dependencies(salvo packaging_docs)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/salvo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/salvo)
