@@ -238,6 +238,12 @@ TEST(SdlAudioTest, WhatCannotBeLoadedFailsNamingIt) {
     EXPECT_THROW(noFont.Open(), std::runtime_error) << "no instruments, no synthesiser";
 }
 
+/// `wave` with the 32-bit length field at `offset` set to `length`.
+std::string WithLength(std::string wave, size_t offset, uint32_t length) {
+    for (size_t i = 0; i < 4; ++i) wave.at(offset + i) = static_cast<char>(length >> (8 * i));
+    return wave;
+}
+
 TEST(SdlAudioTest, TheHeadlessDeviceRefusesWhatTheRealOneRefusesInTheSameWords) {
     EnvGuard driver("SDL_AUDIODRIVER", "dummy");
     test::TempDir dir("salvo-sdl-audio");
@@ -259,6 +265,15 @@ TEST(SdlAudioTest, TheHeadlessDeviceRefusesWhatTheRealOneRefusesInTheSameWords) 
         {"a header and nothing else", test::WaveBytes(44100, 1, 16, 0).substr(0, 12), ""},
         {"one sample a second", test::WaveBytes(1, 1, 16, 4800),
          "at 1 samples a second would need"},
+        // SDL would allocate what these lengths claim before reading: 464 MB and 2 GB.
+        {"samples claiming 464 MB", WithLength(test::WaveBytes(44100, 1, 16, 400), 40, 0x1BAC89D2),
+         "cut short: its chunk \"data\" claims 464292306 bytes, but only 400 follow"},
+        {"a format chunk claiming 2 GB",
+         WithLength(test::WaveBytes(44100, 1, 16, 400), 16, 0x7FFFFFFF),
+         "cut short: its chunk \"fmt \" claims 2147483647 bytes"},
+        {"no RIFF head, samples claiming 4 GB",
+         WithLength(test::WaveBytes(44100, 1, 16, 4).substr(8), 32, 0xFF000000),
+         "cut short: its chunk \"data\" claims 4278190080 bytes, but only 4 follow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

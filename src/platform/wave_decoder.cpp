@@ -8,6 +8,9 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
+
+#include "common/quoted.h"
 
 namespace salvo::platform {
 
@@ -18,6 +21,43 @@ constexpr int kChannels = 2;
 
 [[noreturn]] void Refuse(const std::string& name, const std::string& why) {
     throw std::runtime_error("cannot read the sound " + name + ": " + why);
+}
+
+uint32_t Le32(std::span<const uint8_t> bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value |= uint32_t{bytes[at + i]} << (8 * i);
+    return value;
+}
+
+/// SDL allocates what each chunk up to the samples claims before it reads a byte of it, so a
+/// damaged length in a file of a hundred bytes asks for gigabytes. As with pictures, a chunk
+/// claiming more than the file holds is refused before SDL sees it.
+void CheckChunkLengths(std::span<const uint8_t> bytes, const std::string& name) {
+    constexpr size_t kChunkHead = 8;  // four letters, then the length of what follows
+    const auto text = [&](size_t at, size_t n) {
+        return std::string_view(reinterpret_cast<const char*>(bytes.data() + at), n);
+    };
+    // The chunks follow "RIFF", the length of the rest and "WAVE"; SDL also takes a file that
+    // starts at "WAVE". Anything else is no wave file, and SDL says so.
+    size_t first = 0;
+    if (bytes.size() >= 12 && text(0, 4) == "RIFF" && text(8, 4) == "WAVE")
+        first = 12;
+    else if (bytes.size() >= 4 && text(0, 4) == "WAVE")
+        first = 4;
+    else
+        return;
+    for (size_t at = first; bytes.size() - at >= kChunkHead;) {
+        const uint64_t length = Le32(bytes, at + 4);
+        const uint64_t left = bytes.size() - at - kChunkHead;
+        if (length > left)
+            Refuse(name, "the file is cut short: its chunk " + Quoted(text(at, 4)) + " claims " +
+                             std::to_string(length) + " bytes, but only " + std::to_string(left) +
+                             " follow");
+        if (text(at, 4) == "data") return;  // the samples end what SDL reads
+        // Chunks are padded to an even length.
+        at += kChunkHead + length + (length & 1);
+        if (at > bytes.size()) return;
+    }
 }
 
 struct FreeWav {
@@ -34,6 +74,7 @@ std::vector<uint8_t> DecodeWave(std::span<const uint8_t> bytes, const std::strin
                                 const MixerFormat& output) {
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         Refuse(name, "the file is too long");
+    CheckChunkLengths(bytes, name);
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!in) Refuse(name, SDL_GetError());
     SDL_AudioSpec spec{};
