@@ -1,26 +1,31 @@
-// libFuzzer target: a picture file through the header check and the loader the game uses.
-// A damaged picture must be refused with std::runtime_error before SDL allocates what its
-// headers ask for; anything else that escapes (std::bad_alloc above all) is a fault.
+// libFuzzer target: the bytes of a picture file through the header check and the loader. A
+// damaged picture must be refused with std::runtime_error before SDL allocates what its headers
+// ask for; anything else that escapes (std::bad_alloc above all) is a fault.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 
-#include "fuzz_file.h"
-#include "gfx/load_surface.h"
 #include "platform/bmp_header.h"
+#include "platform/surface.h"
+
+namespace {
+/// The title picture's size: any picture the game draws has one fixed size like it.
+constexpr salvo::platform::PictureSize kFixedSize{640, 480};
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static salvo::fuzz::InputFile file("fuzz.bmp");
     const std::span<const uint8_t> bytes(data, size);
+    const auto head = bytes.first(std::min(size, salvo::platform::kBmpHeadBytes));
     try {
-        salvo::platform::CheckBmpHeader(bytes.first(std::min(size, salvo::platform::kBmpHeadBytes)),
-                                        size, "fuzz.bmp");
+        static_cast<void>(salvo::platform::CheckBmpHeader(head, size, "fuzz.bmp", kFixedSize));
     } catch (const std::runtime_error&) {
-        return 0;  // refused by the header check alone; the loader checks the same again
     }
+    // Without a fixed size only the reader's general bound holds: the most memory a picture
+    // can ask for.
     try {
-        static_cast<void>(salvo::gfx::LoadSurface(file.Write(data, size), 1, 1));
+        static_cast<void>(salvo::platform::Surface::LoadBmp(bytes, "fuzz.bmp"));
     } catch (const std::runtime_error&) {
     }
     return 0;

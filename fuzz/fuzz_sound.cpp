@@ -1,18 +1,17 @@
-// libFuzzer target: a sound file through the headless sound device's reader. A damaged sound
-// must be refused with std::runtime_error; anything else that escapes is a fault.
+// libFuzzer target: the bytes of a sound file through the wave decoder both sound devices use.
+// A damaged sound must be refused with std::runtime_error; anything else that escapes is a fault.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 
-#include "fuzz_file.h"
-#include "platform/recording_audio.h"
+#include "platform/wave_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static salvo::fuzz::InputFile file("fuzz.wav");
-    salvo::platform::RecordingSoundDevice device;
-    device.Open();
     try {
-        static_cast<void>(device.LoadWave(file.Write(data, size), 0));
+        static_cast<void>(salvo::platform::DecodeWave(std::span<const uint8_t>(data, size),
+                                                      "fuzz.wav",
+                                                      salvo::platform::RequestedMixerFormat()));
     } catch (const std::runtime_error&) {
     }
     return 0;
