@@ -9,7 +9,8 @@ set(SALVO_INSTALL_DIR lib/salvo)
 # The name software centres know the game by: reversed domain of its home page, then the name.
 set(SALVO_APP_ID example.salvo.Salvo)
 
-install(TARGETS salvo RUNTIME DESTINATION ${SALVO_INSTALL_DIR})
+# The headless runner comes along: it replays the matches the game records.
+install(TARGETS salvo salvo-headless RUNTIME DESTINATION ${SALVO_INSTALL_DIR})
 install(DIRECTORY ${SALVO_ASSETS}/ DESTINATION ${SALVO_INSTALL_DIR}
         FILES_MATCHING PATTERN "map1.txt" PATTERN "*.bmp" PATTERN "*.wav" PATTERN "*.mid")
 
@@ -22,11 +23,14 @@ else()
     set(SALVO_LAUNCHER_DIR \"${CMAKE_INSTALL_BINDIR}\")
 endif()
 ")
-# The launcher is a relative link: the kernel follows it, so the program still sees its folder.
+# Each launcher is a relative link: the kernel follows it, so the program still sees its folder.
 # Both of its folders lie one level below the prefix, as lib/salvo does.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/launcher)
-file(CREATE_LINK ../${SALVO_INSTALL_DIR}/salvo ${CMAKE_BINARY_DIR}/launcher/salvo SYMBOLIC)
-install(FILES ${CMAKE_BINARY_DIR}/launcher/salvo DESTINATION \${SALVO_LAUNCHER_DIR})
+foreach(program salvo salvo-headless)
+    file(CREATE_LINK ../${SALVO_INSTALL_DIR}/${program} ${CMAKE_BINARY_DIR}/launcher/${program}
+         SYMBOLIC)
+    install(FILES ${CMAKE_BINARY_DIR}/launcher/${program} DESTINATION \${SALVO_LAUNCHER_DIR})
+endforeach()
 
 set(SALVO_ICON_THEME_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${SALVO_ASSETS}/salvo.png DESTINATION ${SALVO_ICON_THEME_DIR}/128x128/apps)
@@ -57,19 +61,24 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/salvo.metainfo.xml.in
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${SALVO_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-configure_file(${PROJECT_SOURCE_DIR}/packaging/salvo.6 ${CMAKE_BINARY_DIR}/packaging/salvo.6
-               @ONLY)
-set(doc_sources ${CMAKE_BINARY_DIR}/packaging/salvo.6 ${PROJECT_SOURCE_DIR}/packaging/changelog)
+foreach(page salvo.6 salvo-headless.6)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/${page} ${CMAKE_BINARY_DIR}/packaging/${page}
+                   @ONLY)
+endforeach()
+set(doc_sources ${CMAKE_BINARY_DIR}/packaging/salvo.6 ${CMAKE_BINARY_DIR}/packaging/salvo-headless.6
+                ${PROJECT_SOURCE_DIR}/packaging/changelog)
 set(doc_outputs ${CMAKE_BINARY_DIR}/packaging/salvo.6.gz
+                ${CMAKE_BINARY_DIR}/packaging/salvo-headless.6.gz
                 ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 foreach(source output IN ZIP_LISTS doc_sources doc_outputs)
     add_custom_command(OUTPUT ${output} COMMAND gzip -9nc ${source} > ${output}
                        DEPENDS ${source} VERBATIM)
 endforeach()
 add_custom_target(packaging_docs ALL DEPENDS ${doc_outputs})
-# ./run builds the game alone; what it built must install and package as it is.
+# ./run builds the game and its replayer alone; what it built must install and package as it is.
 add_dependencies(salvo packaging_docs)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/salvo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/salvo.6.gz ${CMAKE_BINARY_DIR}/packaging/salvo-headless.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/salvo)
 

@@ -6,6 +6,7 @@
 
 #include "headless/replay.h"
 #include "headless/runner.h"
+#include "shell/command_line.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -15,8 +16,16 @@ int main(int argc, char** argv) {
     try {
         options = salvo::headless::ParseOptions(args, ec ? "." : self.parent_path());
     } catch (const salvo::headless::UsageError& e) {
-        std::cerr << "salvo-headless: " << e.what() << '\n';
+        std::cerr << "salvo-headless: " << e.what() << '\n' << salvo::headless::UsageText();
         return 2;
+    }
+    if (options.help) {
+        std::cout << salvo::headless::UsageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << salvo::VersionText("salvo-headless");
+        return 0;
     }
     if (options.replay) return salvo::headless::RunReplay(options, std::cout, std::cerr);
     return salvo::headless::Run(options, std::cerr);

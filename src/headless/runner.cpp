@@ -43,6 +43,24 @@ void WriteJson(const std::filesystem::path& file, const nlohmann::json& json) {
 
 }  // namespace
 
+std::string UsageText() {
+    return "usage: salvo-headless [--assets DIR] [--seed N] [--ms-per-pass N] [--passes N]\n"
+           "                      [--script FILE] [--png PASS:FILE]... [--state FILE]\n"
+           "                      [--trace FILE [--trace-every K]]\n"
+           "       salvo-headless --replay FILE [--assets DIR] [--state FILE] [--trace FILE]\n"
+           "       salvo-headless --help | --version\n"
+           "Plays Salvo without a screen or sound: a scripted match, or a recorded one again.\n"
+           "  --assets DIR       the game's data folder (default: beside this program)\n"
+           "  --seed N           the random seed (default 1)\n"
+           "  --ms-per-pass N    milliseconds the clock advances each pass (default 16)\n"
+           "  --passes N         stop after N passes of play\n"
+           "  --script FILE      input events, one per line: PASS EVENT ARGS\n"
+           "  --png PASS:FILE    save the frame of that pass (or 'title') as a PNG\n"
+           "  --state FILE       write the state after the last pass as JSON\n"
+           "  --trace FILE       write one JSON line of state per pass (or every K passes)\n"
+           "  --replay FILE      play a match recorded with salvo --record and check it\n";
+}
+
 Options ParseOptions(const std::vector<std::string>& args,
                      const std::filesystem::path& defaultAssets) {
     Options o;
@@ -73,6 +91,10 @@ Options ParseOptions(const std::vector<std::string>& args,
             o.traceEvery = ParseValue<int64_t>(value(), a, 1);
         else if (a == "--replay")
             o.replay = value();
+        else if (a == "--help")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else
             throw UsageError("unknown argument \"" + a + "\"");
     }

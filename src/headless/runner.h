@@ -27,6 +27,8 @@ struct Options {
     int64_t traceEvery = 1;
     /// A recorded match to play again instead of a script (with --assets, --state, --trace).
     std::optional<std::filesystem::path> replay;
+    bool help = false;     ///< --help: print the usage and run nothing
+    bool version = false;  ///< --version: print the version and run nothing
 };
 
 /// Bad command-line arguments; the message is one line.
@@ -34,6 +36,9 @@ class UsageError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+/// The --help text: the usage lines and what each option does.
+std::string UsageText();
 
 /// Parses the arguments after the program name.
 Options ParseOptions(const std::vector<std::string>& args,

@@ -89,8 +89,8 @@ std::string UsageText() {
     return text;
 }
 
-std::string VersionText() {
-    return std::string("salvo ") + SALVO_VERSION + "\n";
+std::string VersionText(std::string_view program) {
+    return std::string(program) + " " + SALVO_VERSION + "\n";
 }
 
 }  // namespace salvo

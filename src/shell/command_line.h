@@ -38,7 +38,7 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments);
 /// The --help text: the usage line and one line for each option.
 std::string UsageText();
 
-/// The --version text: the program's name and version.
-std::string VersionText();
+/// The --version text: the program's name and version (the headless runner names itself).
+std::string VersionText(std::string_view program = "salvo");
 
 }  // namespace salvo

@@ -43,8 +43,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 # Every path in the package, without the leading "./"; directories end in "/".
 dpkg-deb -c "$deb" | awk '{ sub(/^\.\//, "", $6); print $6 }' | sed '/^$/d' | sort >"$out/contents"
-expected=(usr/games/salvo usr/lib/salvo/salvo "usr/share/applications/$app_id.desktop"
-          "usr/share/metainfo/$app_id.metainfo.xml" usr/share/man/man6/salvo.6.gz
+expected=(usr/games/salvo usr/lib/salvo/salvo usr/games/salvo-headless usr/lib/salvo/salvo-headless
+          "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml"
+          usr/share/man/man6/salvo.6.gz usr/share/man/man6/salvo-headless.6.gz
           usr/share/doc/salvo/copyright usr/share/doc/salvo/changelog.gz)
 for size in 128 64 48 32; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/salvo.png"); done
 # Every data file the build generated for the game.
@@ -62,6 +63,8 @@ dpkg-deb -x "$deb" "$root"
 [ "$(readlink "$root/usr/games/salvo")" = ../lib/salvo/salvo ] ||
     fail "the launcher does not lead to the program: $(readlink "$root/usr/games/salvo")"
 [ -x "$root/usr/lib/salvo/salvo" ] || fail "the program is not executable"
+[ "$(readlink "$root/usr/games/salvo-headless")" = ../lib/salvo/salvo-headless ] ||
+    fail "the replay launcher does not lead to the runner: $(readlink "$root/usr/games/salvo-headless")"
 for size in 128 64 48 32; do
     icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/salvo.png"
     [ "$(/usr/bin/identify -format '%wx%h' "$icon")" = "${size}x${size}" ] ||
@@ -126,7 +129,11 @@ folder="$system/usr/lib/salvo"
 
 home="$work/home"  # the game leaves nothing behind here either
 mkdir -p "$home"
-"$build/bin/salvo-headless" --assets "$folder" --passes 1 --png "title:$out/title.png" >/dev/null
+# The installed runner (which replays recorded matches) finds the installed data by itself.
+"$system/usr/games/salvo-headless" --version | grep -qx "salvo-headless $version" ||
+    fail "the installed salvo-headless does not answer --version"
+"$system/usr/games/salvo-headless" --passes 1 --png "title:$out/title.png" >/dev/null ||
+    fail "the installed salvo-headless cannot draw the title from its data folder"
 start_xvfb 640x480 "$out/xvfb.log" || fail "Xvfb did not start"
 (cd / && HOME="$home" SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 \
     exec "$system/usr/games/salvo") >"$out/salvo.log" 2>&1 &
