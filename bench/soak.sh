@@ -18,11 +18,11 @@ mkdir -p "$work"
 max_slope_kib=${SOAK_MAX_SLOPE_KIB:-512}
 : "${ASAN_OPTIONS:=detect_leaks=1}"
 : "${UBSAN_OPTIONS:=halt_on_error=1:print_stacktrace=1}"
-# AddressSanitizer holds freed memory back until its quarantine is full, 256 MB by default,
-# which this game's frees fill slowly over a whole match: that would look like growth. A
-# 16 MB quarantine is full within the first minute and still catches uses of memory freed
-# a moment before.
-case "$ASAN_OPTIONS" in *quarantine_size_mb*) ;; *) ASAN_OPTIONS+=":quarantine_size_mb=16" ;; esac
+# AddressSanitizer holds freed memory back until its quarantine is full, 256 MB by default.
+# The game frees about 4 MB a game minute, so even a 16 MB quarantine fills for four minutes
+# and looks like growth. 2 MB is full within the first minute and still catches a use of
+# memory freed up to half a minute of play before.
+case "$ASAN_OPTIONS" in *quarantine_size_mb*) ;; *) ASAN_OPTIONS+=":quarantine_size_mb=2" ;; esac
 export ASAN_OPTIONS UBSAN_OPTIONS
 
 # 16 ms a pass: 3,750 passes a game minute, traced ten times a minute.
