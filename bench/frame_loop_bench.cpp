@@ -24,31 +24,42 @@ using namespace salvo;
 
 constexpr int kPassesPerRun = 600;
 
+/// A fresh match on the headless platform, past its title once `Start` has run.
+struct HeadlessMatch {
+    explicit HeadlessMatch(uint32_t seed) : random(seed) {
+        pump.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
+    }
+    void Start() {
+        form.Load();
+        form.Paint();
+    }
+    void Pass() {
+        pump.WaitForEvents();
+        pump.DoEvents();
+    }
+
+    platform::ManualClock clock;
+    platform::Random random;
+    platform::MemoryDisplay display{&clock, 16};
+    platform::ScriptedEventPump pump{clock, [this] { return form.PassNumber(); }};
+    platform::RecordingSoundDevice sound;
+    platform::RecordingMusicDevice music;
+    Form1 form{{display, pump, clock, random, sound, music}, SALVO_ASSET_DIR};
+};
+
 /// Runs kPassesPerRun passes of a fresh match; `setUp` arranges the robots after start-up.
 void RunMatch(benchmark::State& state, const std::function<void(Form1&)>& setUp) {
     for (auto _ : state) {
         state.PauseTiming();
-        platform::ManualClock clock;
-        platform::Random random(1);
-        platform::MemoryDisplay display(&clock, 16);
-        const Form1* view = nullptr;
-        platform::ScriptedEventPump pump(clock, [&] { return view->PassNumber(); });
-        platform::RecordingSoundDevice sound;
-        platform::RecordingMusicDevice music;
-        Form1 form({display, pump, clock, random, sound, music}, SALVO_ASSET_DIR);
-        view = &form;
-        pump.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
-        display.SetFlipObserver([&](const platform::Surface&) {
+        HeadlessMatch match(1);
+        Form1& form = match.form;
+        match.display.SetFlipObserver([&](const platform::Surface&) {
             if (form.PassNumber() + 1 >= kPassesPerRun) form.running = false;
         });
-        form.Load();
-        form.Paint();
+        match.Start();
         setUp(form);
         state.ResumeTiming();
-        while (!form.LoopFinished()) {
-            pump.WaitForEvents();
-            pump.DoEvents();
-        }
+        while (!form.LoopFinished()) match.Pass();
     }
     state.SetItemsProcessed(state.iterations() * kPassesPerRun);
 }
@@ -176,25 +187,13 @@ void BM_WholeMatch(benchmark::State& state) {
     int64_t passes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        platform::ManualClock clock;
-        platform::Random random(7);
-        platform::MemoryDisplay display(&clock, 16);
-        const Form1* view = nullptr;
-        platform::ScriptedEventPump pump(clock, [&] { return view->PassNumber(); });
-        platform::RecordingSoundDevice sound;
-        platform::RecordingMusicDevice music;
-        Form1 form({display, pump, clock, random, sound, music}, SALVO_ASSET_DIR);
-        view = &form;
+        HeadlessMatch match(7);
+        Form1& form = match.form;
         Commander commander(form);
-        pump.SetPumpHook([&] { commander.Pass(); });
-        pump.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
-        form.Load();
-        form.Paint();
+        match.pump.SetPumpHook([&] { commander.Pass(); });
+        match.Start();
         state.ResumeTiming();
-        while (!form.Unloaded() && !form.LoopFinished()) {
-            pump.WaitForEvents();
-            pump.DoEvents();
-        }
+        while (!form.Unloaded() && !form.LoopFinished()) match.Pass();
         passes += form.PassNumber() + 1;
     }
     state.SetItemsProcessed(passes);
