@@ -19,23 +19,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The screen is 1280 x 1024: a game pixel (x, y) is the screen pixel (2x, 2y + 32).
 point() { xdotool mousemove "$((2 * $1))" "$((2 * $2 + 32))"; sleep 0.1; }
-shot() { xwd -root -silent | "$convert" xwd:- "$1"; }
-white_pixels() {  # FILE X Y W H (game pixels): count of pure white screen pixels there
-    "$convert" "$1" -crop "$((2 * $4))x$((2 * $5))+$((2 * $2))+$((2 * $3 + 32))" txt:- |
-        grep -c '#FFFFFF' || true
-}
+. "$(dirname "$0")/doubled_screen.sh"
 headless() { "$bin/salvo-headless" --assets "$bin" "$@"; }
 
 SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 "$bin/salvo" --record "$recording" \
     >"$out/salvo.log" 2>&1 &
 game=$!
-# The title's credit text in white at (280, 40).
-for _ in $(seq 100); do
-    shot "$out/title.png"
-    [ "$(white_pixels "$out/title.png" 280 40 100 16)" -gt 20 ] && break
-    kill -0 "$game" 2>/dev/null || fail "salvo ended on the title: $(cat "$out/salvo.log")"
-    sleep 0.1
-done
+wait_for_title "$out/title.png" || fail "no title screen; the game: $(game_state)"
 xdotool key space
 # The seed line reaches the file with the first digest, at the match's first pass.
 seed=""

@@ -17,24 +17,14 @@ screen_y() { echo $((2 * $1 + 32)); }
 . "$(dirname "$0")/xvfb_server.sh"
 start_xvfb 1280x1024 "$out/xvfb.log"
 
-shot() { xwd -root -silent | "$convert" xwd:- "$1"; }
-white_pixels() {  # FILE X Y W H (game pixels): count of pure white screen pixels there
-    "$convert" "$1" -crop "$((2 * $4))x$((2 * $5))+$(screen_x "$2")+$(screen_y "$3")" txt:- |
-        grep -c '#FFFFFF' || true
-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/doubled_screen.sh"
 
 SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 "$bin/salvo" >"$out/salvo.log" 2>&1 &
 game=$!
 
 # The title: the credit text "DELTA ORION" in white at (280, 40).
-for _ in $(seq 100); do
-    shot "$out/title.png"
-    [ "$(white_pixels "$out/title.png" 280 40 100 16)" -gt 20 ] && break
-    kill -0 "$game" 2>/dev/null || fail "salvo ended on the title: $(cat "$out/salvo.log")"
-    sleep 0.1
-done
-[ "$(white_pixels "$out/title.png" 280 40 100 16)" -gt 20 ] || fail "no title screen; the game: $(game_state)"
+wait_for_title "$out/title.png" || fail "no title screen; the game: $(game_state)"
 
 xdotool key space
 sleep 1.5
