@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory_display.h"
+#include "platform/events/scripted_event_pump.h"
 #include "platform/random.h"
-#include "platform/recording_audio.h"
-#include "platform/scripted_event_pump.h"
+#include "platform/screen/memory_display.h"
+#include "platform/sound/headless_audio.h"
 #include "shell/form1.h"
 
 namespace {
@@ -42,8 +42,8 @@ struct HeadlessMatch {
     platform::Random random;
     platform::MemoryDisplay display{&clock, 16};
     platform::ScriptedEventPump pump{clock, [this] { return form.PassNumber(); }};
-    platform::RecordingSoundDevice sound;
-    platform::RecordingMusicDevice music;
+    platform::HeadlessSoundDevice sound;
+    platform::HeadlessMusicDevice music;
     Form1 form{{display, pump, clock, random, sound, music}, SALVO_ASSET_DIR};
 };
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/frame_pacer.h"
+#include "platform/screen/frame_pacer.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "headless/state_digest.h"
-#include "platform/match_recorder.h"
-#include "platform/memory_display.h"
+#include "platform/events/scripted_event_pump.h"
 #include "platform/random.h"
-#include "platform/recording_audio.h"
-#include "platform/scripted_event_pump.h"
+#include "platform/screen/memory_display.h"
+#include "platform/sound/headless_audio.h"
+#include "recording/match_recorder.h"
 #include "shell/form1.h"
 
 namespace {
@@ -36,8 +36,8 @@ struct StartedMatch {
     platform::Random random{1};
     platform::MemoryDisplay display;
     platform::ScriptedEventPump pump;
-    platform::RecordingSoundDevice sound;
-    platform::RecordingMusicDevice music;
+    platform::HeadlessSoundDevice sound;
+    platform::HeadlessMusicDevice music;
     Form1 form;
 };
 
@@ -45,7 +45,7 @@ void BM_RecorderPerPass(benchmark::State& state) {
     StartedMatch match;
     std::ofstream file("/dev/null");
     int64_t pass = 0;
-    platform::MatchRecorder recorder(
+    recording::MatchRecorder recorder(
         file, 1, [&] { return pass; }, [&] { return headless::StateDigest(match.form); });
     uint32_t ms = 0;
     for (auto _ : state) {

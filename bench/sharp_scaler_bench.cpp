@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/picture_layout.h"
-#include "platform/sharp_scaler.h"
+#include "platform/pictures/picture_layout.h"
+#include "platform/screen/display.h"
+#include "platform/screen/sharp_scaler.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <stdexcept>
 
-#include "platform/bmp_header.h"
-#include "platform/surface.h"
+#include "platform/pictures/bmp_header.h"
+#include "platform/pictures/surface.h"
 
 namespace {
 /// The title picture's size: any picture the game draws has one fixed size like it.

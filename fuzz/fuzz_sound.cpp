@@ -5,7 +5,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "platform/wave_decoder.h"
+#include "platform/sound/wave_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

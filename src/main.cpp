@@ -9,12 +9,12 @@
 
 #include "headless/state_digest.h"
 #include "platform/clock.h"
-#include "platform/match_recorder.h"
+#include "platform/events/sdl_event_pump.h"
 #include "platform/random.h"
-#include "platform/sdl_audio.h"
-#include "platform/sdl_display.h"
-#include "platform/sdl_event_pump.h"
+#include "platform/screen/sdl_display.h"
+#include "platform/sound/sdl_audio.h"
 #include "platform/system.h"
+#include "recording/match_recorder.h"
 #include "shell/command_line.h"
 #include "shell/form1.h"
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
     // With --record the game gets the recorder's clock and pump, wrapped around the real ones.
     std::ofstream recordFile;
-    std::unique_ptr<platform::MatchRecording> recording;
+    std::unique_ptr<recording::MatchRecording> recording;
     const Form1* view = nullptr;  // the recorder reads the game only once it runs
     if (!command.options.record.empty()) {
         recordFile.open(command.options.record, std::ios::binary | std::ios::trunc);
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
                          command.options.record.c_str());
             return 1;
         }
-        recording = std::make_unique<platform::MatchRecording>(
+        recording = std::make_unique<recording::MatchRecording>(
             recordFile, seed, clock, sdlPump, [&view] { return view->PassNumber(); },
             [&view] { return headless::StateDigest(*view); });
     }

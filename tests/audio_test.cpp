@@ -14,13 +14,13 @@
 #include "common/numeric.h"
 #include "game_fixture.h"
 #include "headless/runner.h"
-#include "platform/recording_audio.h"
+#include "platform/sound/headless_audio.h"
 #include "test_support.h"
 
 namespace salvo {
 namespace {
 
-using Play = platform::RecordingSoundDevice::Play;
+using Play = platform::HeadlessSoundDevice::Play;
 
 /// The program folder again, as links, leaving out `missing` (a path below the folder).
 void LinkProgramFolder(const std::filesystem::path& to, const std::filesystem::path& missing) {
@@ -50,7 +50,7 @@ class SoundSlotsTest : public ::testing::Test {
         return out;
     }
     test::TempDir dir{"salvo-sound"};
-    platform::RecordingSoundDevice device;
+    platform::HeadlessSoundDevice device;
     audio::modDXSound sound{device, dir.path()};
 };
 
@@ -88,7 +88,7 @@ TEST_F(SoundSlotsTest, VolumeReachesOnlyLoadedSlotsWithVolumeControl) {
 }
 
 TEST(SoundEffectsTest, StartUpLoadsTheEightFilesIntoTheirSlotsAtItsVolume) {
-    platform::RecordingSoundDevice device;
+    platform::HeadlessSoundDevice device;
     audio::modDXSound sound(device, test::AssetDir() / "Audio");
     sound.SoundVolume = -750;
     sound.InitSounds();
@@ -276,7 +276,7 @@ class MusicTest : public ::testing::Test {
         "MTrk\0\0\0\x04\0\xFF\x2F\0";
     MusicTest() { test::WriteFile(dir.path() / "Music.mid", std::string(kSong, sizeof kSong - 1)); }
     test::TempDir dir{"salvo-music"};
-    platform::RecordingMusicDevice device;
+    platform::HeadlessMusicDevice device;
     audio::modDXMusic music{device, dir.path()};
 };
 
@@ -356,7 +356,7 @@ TEST_F(MusicTest, WithoutMusicOneLineSaysWhy) {
     EXPECT_EQ(lines[0], "the match runs without music: cannot open the song " +
                             (dir.path() / "Music.mid").string());
 
-    platform::RecordingMusicDevice none;
+    platform::HeadlessMusicDevice none;
     none.FailOpen();
     audio::modDXMusic noSynthesiser(none, dir.path());
     listen(noSynthesiser);

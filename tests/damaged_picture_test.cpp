@@ -16,7 +16,7 @@
 
 #include "gfx/load_surface.h"
 #include "headless/runner.h"
-#include "platform/surface.h"
+#include "platform/pictures/surface.h"
 #include "test_support.h"
 
 namespace salvo {

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fast_paths.h"
-#include "platform/memory_display.h"
+#include "platform/events/scripted_event_pump.h"
+#include "platform/pictures/fast_paths.h"
 #include "platform/random.h"
-#include "platform/recording_audio.h"
-#include "platform/scripted_event_pump.h"
+#include "platform/screen/memory_display.h"
+#include "platform/sound/headless_audio.h"
 #include "shell/form1.h"
 #include "shell/pictures.h"
 #include "test_support.h"
@@ -239,8 +239,8 @@ void PlayFight(const std::function<void(const Form1&, const Surface&)>& seeFrame
     platform::MemoryDisplay display(&clock, 16);
     const Form1* view = nullptr;
     platform::ScriptedEventPump pump(clock, [&] { return view->PassNumber(); });
-    platform::RecordingSoundDevice sound;
-    platform::RecordingMusicDevice music;
+    platform::HeadlessSoundDevice sound;
+    platform::HeadlessMusicDevice music;
     Form1 form({display, pump, clock, random, sound, music}, test::AssetDir());
     view = &form;
     using T = platform::ScriptEvent::Type;

@@ -1,4 +1,4 @@
-#include "platform/frame_pacer.h"
+#include "platform/screen/frame_pacer.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

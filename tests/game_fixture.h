@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/memory_display.h"
+#include "platform/events/scripted_event_pump.h"
 #include "platform/random.h"
-#include "platform/recording_audio.h"
-#include "platform/scripted_event_pump.h"
+#include "platform/screen/memory_display.h"
+#include "platform/sound/headless_audio.h"
 #include "shell/form1.h"
 #include "test_support.h"
 
@@ -53,8 +53,8 @@ class GameFixture : public ::testing::Test {
     platform::Random random{7};
     platform::MemoryDisplay display;
     platform::ScriptedEventPump pump;
-    platform::RecordingSoundDevice sound;
-    platform::RecordingMusicDevice music;
+    platform::HeadlessSoundDevice sound;
+    platform::HeadlessMusicDevice music;
     std::unique_ptr<Form1> form;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/picture_layout.h"
+#include "platform/pictures/picture_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sharp_scaler.h"
+#include "platform/screen/sharp_scaler.h"
 
 namespace salvo::platform {
 namespace {

@@ -8,26 +8,26 @@
 #include <string>
 #include <vector>
 
-#include "headless/recording_reader.h"
 #include "headless/replay.h"
 #include "headless/runner.h"
 #include "headless/script.h"
 #include "headless/state_digest.h"
 #include "headless/state_json.h"
-#include "platform/match_recorder.h"
-#include "platform/memory_display.h"
 #include "platform/random.h"
-#include "platform/recording_format.h"
-#include "platform/recording_audio.h"
+#include "platform/screen/memory_display.h"
+#include "platform/sound/headless_audio.h"
+#include "recording/match_recorder.h"
+#include "recording/recording_format.h"
+#include "recording/recording_reader.h"
 #include "shell/form1.h"
 #include "test_support.h"
 
 namespace salvo::test {
 namespace {
 
-using headless::ReadRecording;
-using headless::Recording;
-using headless::RecordingError;
+using recording::ReadRecording;
+using recording::Recording;
+using recording::RecordingError;
 
 // A match driven through the window's notifications: a band around all six robots, a
 // single click, the minimap, orders to two places, Esc. 50 ms a pass: the robots walk far
@@ -77,12 +77,12 @@ RecordedMatch Record(const std::string& script) {
     const Form1* view = nullptr;
     platform::ScriptedEventPump scripted(clock, [&] { return view->PassNumber(); });
     std::ostringstream out;
-    platform::MatchRecording recording(
+    recording::MatchRecording recording(
         out, kSeed, clock, scripted, [&] { return view->PassNumber(); },
         [&] { return headless::StateDigest(*view); });
     platform::Random random(kSeed);
-    platform::RecordingSoundDevice sound;
-    platform::RecordingMusicDevice music;
+    platform::HeadlessSoundDevice sound;
+    platform::HeadlessMusicDevice music;
     Form1 form({display, recording.pump, recording.clock, random, sound, music}, AssetDir());
     view = &form;
     std::istringstream lines(script);
@@ -146,7 +146,7 @@ size_t FindLine(const std::vector<std::string>& lines, const std::string& prefix
 TEST(RecordingTest, TheRecorderWritesReadingsInRunsAndEventsInTheirPass) {
     std::ostringstream out;
     int64_t pass = -1;
-    platform::MatchRecorder recorder(
+    recording::MatchRecorder recorder(
         out, 9, [&] { return pass; }, [] { return 0xabcull; });
     for (uint32_t ms : {5u, 5u, 5u, 6u}) recorder.NoteClock(ms);
     recorder.NoteEvent({platform::ScriptEvent::Type::KeyPress, 32});
@@ -158,8 +158,7 @@ TEST(RecordingTest, TheRecorderWritesReadingsInRunsAndEventsInTheirPass) {
     recorder.NoteEvent({platform::ScriptEvent::Type::Down, 2, 3, 123.456f, 0.25f});
     recorder.NotePump();  // one digest a pass
     pass = 1;
-    for (uint32_t ms = 20; ms < 20 + platform::recording::kRunsPerLine + 1; ++ms)
-        recorder.NoteClock(ms);
+    for (uint32_t ms = 20; ms < 20 + recording::kRunsPerLine + 1; ++ms) recorder.NoteClock(ms);
     ASSERT_TRUE(recorder.Finish());
     const std::string expected =
         "salvo-recording 1\n"

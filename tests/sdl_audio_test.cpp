@@ -22,8 +22,8 @@
 #include "audio/mod_dx_sound.h"
 #include "audio_support.h"
 #include "env_guard.h"
-#include "platform/recording_audio.h"
-#include "platform/sdl_audio.h"
+#include "platform/sound/headless_audio.h"
+#include "platform/sound/sdl_audio.h"
 #include "test_support.h"
 
 namespace salvo::platform {
@@ -249,7 +249,7 @@ TEST(SdlAudioTest, TheHeadlessDeviceRefusesWhatTheRealOneRefusesInTheSameWords) 
     test::TempDir dir("salvo-sdl-audio");
     SdlMixer mixer;
     SdlSoundDevice real(mixer);
-    RecordingSoundDevice headless;
+    HeadlessSoundDevice headless;
     real.Open();
     headless.Open();
     const struct {

@@ -12,9 +12,9 @@
 
 #include "env_guard.h"
 #include "platform/clock.h"
-#include "platform/display_probe.h"
-#include "platform/sdl_display.h"
-#include "platform/sdl_event_pump.h"
+#include "platform/events/sdl_event_pump.h"
+#include "platform/screen/display_probe.h"
+#include "platform/screen/sdl_display.h"
 #include "platform/system.h"
 
 namespace salvo::platform {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/load_surface.h"
-#include "platform/surface.h"
+#include "platform/pictures/surface.h"
 #include "test_support.h"
 
 namespace salvo {

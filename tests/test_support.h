@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/surface.h"
+#include "platform/pictures/surface.h"
 
 namespace salvo::test {
 

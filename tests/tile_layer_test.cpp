@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/surface.h"
+#include "platform/pictures/surface.h"
 #include "test_support.h"
 #include "world/tile_layer.h"
 

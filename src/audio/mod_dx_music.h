@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/bounded_array.h"
-#include "platform/music_device.h"
+#include "platform/sound/music_device.h"
 
 namespace salvo::audio {
 

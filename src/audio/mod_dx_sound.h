@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/bounded_array.h"
-#include "platform/sound_device.h"
+#include "platform/sound/sound_device.h"
 
 namespace salvo::audio {
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "common/numeric.h"
-#include "platform/bmp_header.h"
-#include "platform/fast_paths.h"
+#include "platform/pictures/bmp_header.h"
+#include "platform/pictures/fast_paths.h"
 
 namespace salvo::gfx {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/surface.h"
+#include "platform/pictures/surface.h"
 
 namespace salvo::gfx {
 

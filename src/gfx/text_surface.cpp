@@ -1,7 +1,7 @@
 #include "gfx/text_surface.h"
 
 #include "common/numeric.h"
-#include "platform/fast_paths.h"
+#include "platform/pictures/fast_paths.h"
 
 namespace salvo::gfx {
 

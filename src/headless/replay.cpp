@@ -5,13 +5,16 @@
 
 #include "headless/state_digest.h"
 #include "headless/state_json.h"
-#include "platform/memory_display.h"
 #include "platform/random.h"
-#include "platform/recording_audio.h"
-#include "platform/recording_format.h"
+#include "platform/screen/memory_display.h"
+#include "platform/sound/headless_audio.h"
+#include "recording/recording_format.h"
 #include "shell/form1.h"
 
 namespace salvo::headless {
+
+using recording::ReadRecording;
+using recording::RecordingError;
 
 using Kind = RecordedItem::Kind;
 
@@ -88,7 +91,7 @@ void ReplaySession::Pump(platform::WindowEvents& sink) {
         return;
     }
     const int64_t pass = pass_();
-    if (platform::recording::DigestDue(pass) && pass != lastDigestPass_) {
+    if (recording::DigestDue(pass) && pass != lastDigestPass_) {
         lastDigestPass_ = pass;
         if (!Expect(Kind::Digest, "reaches its digest")) return Pump(sink);
         const RecordedItem& item = recording_.items[next_++];
@@ -127,8 +130,8 @@ ReplayOutcome ReplayMatch(const Recording& recording, const std::filesystem::pat
     ReplayEventPump pump(clock, session);
     platform::Random random(recording.seed);
     platform::MemoryDisplay display;  // the time comes from the recording, not from the flips
-    platform::RecordingSoundDevice sound;
-    platform::RecordingMusicDevice music;
+    platform::HeadlessSoundDevice sound;
+    platform::HeadlessMusicDevice music;
     Form1 form({display, pump, clock, random, sound, music}, assets);
     view = &form;
     if (observe) {

@@ -10,16 +10,19 @@
 #include <ostream>
 #include <string>
 
-#include "headless/recording_reader.h"
 #include "headless/runner.h"
 #include "platform/clock.h"
-#include "platform/event_pump.h"
+#include "platform/events/event_pump.h"
+#include "recording/recording_reader.h"
 
 namespace salvo {
 class Form1;
 }
 
 namespace salvo::headless {
+
+using recording::RecordedItem;
+using recording::Recording;
 
 /// Where a replay first went another way than the recording.
 struct ReplayDifference {

@@ -7,10 +7,10 @@
 
 #include "headless/script.h"
 #include "headless/state_json.h"
-#include "platform/memory_display.h"
+#include "platform/events/scripted_event_pump.h"
 #include "platform/random.h"
-#include "platform/recording_audio.h"
-#include "platform/scripted_event_pump.h"
+#include "platform/screen/memory_display.h"
+#include "platform/sound/headless_audio.h"
 #include "shell/form1.h"
 
 namespace salvo::headless {
@@ -128,8 +128,8 @@ int Run(const Options& options, std::ostream& err) {
     platform::MemoryDisplay display(&clock, options.msPerPass);
     const Form1* formView = nullptr;
     platform::ScriptedEventPump pump(clock, [&] { return formView->PassNumber(); });
-    platform::RecordingSoundDevice sound;
-    platform::RecordingMusicDevice music;
+    platform::HeadlessSoundDevice sound;
+    platform::HeadlessMusicDevice music;
     Form1 form({display, pump, clock, random, sound, music}, options.assets);
     formView = &form;
     form.music.ReportSilence = [&err](const std::string& line) {

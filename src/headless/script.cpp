@@ -9,8 +9,8 @@
 #include <string>
 
 #include "common/quoted.h"
-#include "platform/display.h"
-#include "platform/window_events.h"
+#include "platform/events/window_events.h"
+#include "platform/screen/display.h"
 
 namespace salvo::headless {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/scripted_event_pump.h"
+#include "platform/events/scripted_event_pump.h"
 
 namespace salvo::headless {
 

@@ -1,6 +1,6 @@
 #include "input/keys.h"
 
-#include "platform/window_events.h"
+#include "platform/events/window_events.h"
 #include "shell/form1.h"
 
 namespace salvo::input {

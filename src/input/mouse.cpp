@@ -3,8 +3,8 @@
 #include "common/numeric.h"
 #include "input/orders.h"
 #include "input/selection_rules.h"
-#include "platform/display.h"
-#include "platform/window_events.h"
+#include "platform/events/window_events.h"
+#include "platform/screen/display.h"
 #include "shell/form1.h"
 #include "world/minimap.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/window_events.h"
+#include "platform/events/window_events.h"
 
 namespace salvo {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/rect.h"
+#include "platform/pictures/rect.h"
 #include "units/base_ranking.h"
 #include "units/cls_en_robots.h"
 #include "units/cls_robot.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "common/bounded_array.h"
-#include "platform/surface.h"
+#include "platform/pictures/surface.h"
 
 namespace salvo {
 

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/event_pump.h"
-#include "platform/music_device.h"
+#include "platform/events/event_pump.h"
 #include "platform/random.h"
-#include "platform/sound_device.h"
+#include "platform/screen/display.h"
+#include "platform/sound/music_device.h"
+#include "platform/sound/sound_device.h"
 
 namespace salvo {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/rect.h"
-#include "platform/surface.h"
+#include "platform/pictures/rect.h"
+#include "platform/pictures/surface.h"
 #include "units/robot_record.h"
 
 namespace salvo {

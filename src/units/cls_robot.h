@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "platform/pictures/surface.h"
 #include "units/robot_body.h"
 #include "units/unit_services.h"
 

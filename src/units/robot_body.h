@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/rect.h"
+#include "platform/pictures/rect.h"
 
 namespace salvo::units {
 

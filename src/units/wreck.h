@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "platform/pictures/surface.h"
 #include "units/robot_body.h"
 #include "units/robot_record.h"
 

@@ -1,7 +1,7 @@
 #include "world/camera.h"
 
 #include "common/numeric.h"
-#include "platform/display.h"
+#include "platform/screen/display.h"
 #include "world/minimap.h"
 
 namespace salvo::world {

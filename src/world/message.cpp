@@ -2,7 +2,7 @@
 
 #include "common/numeric.h"
 #include "gfx/text_surface.h"
-#include "platform/display.h"
+#include "platform/screen/display.h"
 
 namespace salvo::world {
 

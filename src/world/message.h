@@ -6,8 +6,8 @@
 #include <string>
 
 #include "gfx/text_surface.h"
-#include "platform/rect.h"
-#include "platform/surface.h"
+#include "platform/pictures/rect.h"
+#include "platform/pictures/surface.h"
 
 namespace salvo::world {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/rect.h"
-#include "platform/surface.h"
+#include "platform/pictures/rect.h"
+#include "platform/pictures/surface.h"
 #include "world/bases.h"
 #include "world/map_grid.h"
 

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "common/numeric.h"
-#include "platform/display.h"
+#include "platform/screen/display.h"
 
 namespace salvo::world {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "platform/pictures/surface.h"
 #include "world/map_grid.h"
 
 namespace salvo::world {

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display.h"
-#include "platform/window_events.h"
+#include "platform/events/window_events.h"
+#include "platform/screen/display.h"
 #include "world/minimap.h"
 
 namespace {

@@ -1,0 +1,78 @@
+#include "platform/events/scripted_event_pump.h"
+
+#include <algorithm>
+
+namespace salvo::platform {
+
+void ScriptedEventPump::AddEvent(int64_t pass, const ScriptEvent& event) {
+    const auto at = std::upper_bound(events_.begin() + static_cast<ptrdiff_t>(next_), events_.end(),
+                                     pass, [](int64_t p, const Timed& t) { return p < t.pass; });
+    events_.insert(at, Timed{pass, event});
+}
+
+void ScriptedEventPump::WaitForEvents() {
+    bool any = false;
+    uint32_t earliest = 0;
+    for (const Timer* t : Timers()) {
+        if (!t->Enabled()) continue;
+        if (!any || t->Due() < earliest) earliest = t->Due();
+        any = true;
+    }
+    if (any) manualClock_.AdvanceTo(earliest);
+}
+
+void ScriptedEventPump::DeliverPending(WindowEvents& sink) {
+    if (hook_) hook_();
+    if (unloadPending_) {
+        unloadPending_ = false;
+        sink.Unload();
+        return;
+    }
+    const int64_t pass = currentPass_();
+    if (pass < 0) {
+        if (titleDelivered_) return;
+        titleDelivered_ = true;
+        for (const ScriptEvent& e : titleEvents_) Deliver(sink, e);
+        return;
+    }
+    // Events of passes already gone (none in a well-formed script) are dropped, not replayed.
+    while (next_ < events_.size() && events_[next_].pass < pass) ++next_;
+    while (next_ < events_.size() && events_[next_].pass == pass)
+        Deliver(sink, events_[next_++].event);
+}
+
+void Deliver(WindowEvents& sink, const ScriptEvent& e) {
+    using T = ScriptEvent::Type;
+    switch (e.type) {
+        case T::Key:
+            sink.KeyDown(e.code);
+            sink.KeyPress(e.code);
+            break;
+        case T::KeyDown:
+            sink.KeyDown(e.code);
+            break;
+        case T::KeyPress:
+            sink.KeyPress(e.code);
+            break;
+        case T::Move:
+            sink.MouseMove(e.code, e.shift, e.x, e.y);
+            break;
+        case T::Down:
+            sink.MouseDown(e.code, e.shift, e.x, e.y);
+            break;
+        case T::Up:
+            sink.MouseUp(e.code, e.shift, e.x, e.y);
+            break;
+        case T::Click:
+            sink.Click();
+            break;
+        case T::Unload:
+            sink.Unload();
+            break;
+        case T::Paint:
+            sink.Paint();
+            break;
+    }
+}
+
+}  // namespace salvo::platform

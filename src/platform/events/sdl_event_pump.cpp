@@ -1,0 +1,158 @@
+#include "platform/events/sdl_event_pump.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/screen/sdl_display.h"
+
+namespace salvo::platform {
+
+namespace {
+// The longest single wait: short enough that the caller's loop stays responsive.
+constexpr uint32_t kMaxWaitMs = 5;
+}  // namespace
+
+KeyCodes MapKey(int32_t sym, int32_t scancode) {
+    if (sym >= 'a' && sym <= 'z')
+        return {static_cast<int16_t>(sym - 'a' + 'A'), static_cast<int16_t>(sym)};
+    if ((sym >= '0' && sym <= '9') || sym == SDLK_ESCAPE || sym == SDLK_SPACE ||
+        sym == SDLK_RETURN || sym == SDLK_TAB || sym == SDLK_BACKSPACE)
+        return {static_cast<int16_t>(sym), static_cast<int16_t>(sym)};
+    if (sym == SDLK_KP_ENTER) return {int16_t{SDLK_RETURN}, int16_t{SDLK_RETURN}};
+
+    KeyCodes codes;
+    if (scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES)
+        codes.keyDown = static_cast<int16_t>(256 + scancode);
+    if (sym > ' ' && sym < 127) codes.keyPress = static_cast<int16_t>(sym);  // punctuation
+    return codes;
+}
+
+bool IsWindowToggle(int32_t sym, uint16_t modState) {
+    return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (modState & KMOD_ALT) != 0;
+}
+
+int16_t MapButton(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return kLeftButton;
+        case SDL_BUTTON_RIGHT:
+            return kRightButton;
+        case SDL_BUTTON_MIDDLE:
+            return kMiddleButton;
+        default:
+            return 0;
+    }
+}
+
+int16_t MapButtonMask(uint32_t state) {
+    int16_t mask = 0;
+    if (state & SDL_BUTTON_LMASK) mask |= kLeftButton;
+    if (state & SDL_BUTTON_RMASK) mask |= kRightButton;
+    if (state & SDL_BUTTON_MMASK) mask |= kMiddleButton;
+    return mask;
+}
+
+int16_t MapModifiers(uint32_t modState) {
+    int16_t shift = 0;
+    if (modState & KMOD_SHIFT) shift |= kShiftMask;
+    if (modState & KMOD_CTRL) shift |= kCtrlMask;
+    if (modState & KMOD_ALT) shift |= kAltMask;
+    return shift;
+}
+
+float ClampToScreen(int32_t coordinate, int extent) {
+    return static_cast<float>(std::clamp(coordinate, 0, std::max(extent - 1, 0)));
+}
+
+SdlEventPump::SdlEventPump(const Clock& clock, SdlDisplay& display)
+    : EventPump(clock), display_(display) {}
+
+void SdlEventPump::MapPosition(int32_t x, int32_t y, float& screenX, float& screenY) const {
+    int sx = 0, sy = 0;
+    display_.ToScreen(x, y, sx, sy);
+    screenX = ClampToScreen(sx, kScreenWidth);
+    screenY = ClampToScreen(sy, kScreenHeight);
+}
+
+void SdlEventPump::DeliverPending(WindowEvents& sink) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        // Once the window is gone nothing more reaches it; the queue is still emptied.
+        if (unloaded_) continue;
+        switch (e.type) {
+            case SDL_KEYDOWN: {
+                if (IsWindowToggle(e.key.keysym.sym, e.key.keysym.mod)) {
+                    if (!e.key.repeat) display_.ToggleWindowed();  // held down: once
+                    break;
+                }
+                const KeyCodes codes = MapKey(e.key.keysym.sym, e.key.keysym.scancode);
+                if (codes.keyDown) sink.KeyDown(*codes.keyDown);
+                if (codes.keyPress) sink.KeyPress(*codes.keyPress);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const int16_t button = MapButton(e.button.button);
+                if (button == 0) break;
+                const int16_t shift = MapModifiers(SDL_GetModState());
+                float x = 0, y = 0;
+                MapPosition(e.button.x, e.button.y, x, y);
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    sink.MouseDown(button, shift, x, y);
+                } else {
+                    sink.MouseUp(button, shift, x, y);
+                    sink.Click();
+                }
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                float x = 0, y = 0;
+                MapPosition(e.motion.x, e.motion.y, x, y);
+                sink.MouseMove(MapButtonMask(e.motion.state), MapModifiers(SDL_GetModState()), x,
+                               y);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    display_.Refresh();
+                    sink.Paint();
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    display_.Refresh();  // the picture fitted to the new size at once
+                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    unloaded_ = true;
+                    sink.Unload();
+                    return;  // the handler may have torn the game down
+                }
+                break;
+            case SDL_QUIT:
+                unloaded_ = true;
+                sink.Unload();
+                return;
+            case SDL_RENDER_TARGETS_RESET:
+                display_.NoteRenderReset(false);
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                display_.NoteRenderReset(true);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void SdlEventPump::WaitForEvents() {
+    const uint32_t now = clock_.TickCount();
+    uint32_t wait = kMaxWaitMs;
+    for (const Timer* t : Timers()) {
+        if (!t->Enabled()) continue;
+        if (t->Due() <= now) return;  // due now: the pump has work at once
+        wait = std::min(wait, t->Due() - now);
+    }
+    if (SDL_WasInit(SDL_INIT_EVENTS))
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));  // peeks: the event stays queued
+    else
+        SDL_Delay(wait);
+}
+
+}  // namespace salvo::platform

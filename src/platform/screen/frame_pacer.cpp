@@ -1,0 +1,83 @@
+#include "platform/screen/frame_pacer.h"
+
+#include <linux/sched.h>
+#include <linux/sched/types.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace salvo::platform {
+
+uint64_t MonotonicClock::Now() const {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * kTicksPerSecond + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+void MonotonicClock::SleepUntil(uint64_t deadline) {
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(deadline / kTicksPerSecond);
+    until.tv_nsec = static_cast<long>(deadline % kTicksPerSecond);
+    // A signal cuts the sleep short; the deadline stays the same, so sleep again.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+bool RequestPromptWakeUps() {
+    // The shortest slice the kernel grants: the thread then wins the processor on waking.
+    constexpr uint64_t kSliceNs = 100'000;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);  // this thread's; -1 may be a real value
+    if (nice == -1 && errno != 0) return false;
+    sched_attr attr{};
+    attr.size = sizeof attr;
+    attr.sched_policy = SCHED_NORMAL;
+    attr.sched_nice = nice;
+    attr.sched_runtime = kSliceNs;
+    return syscall(SYS_sched_setattr, 0, &attr, 0) == 0;
+}
+
+FramePacer::FramePacer(uint64_t ticksPerSecond, uint32_t framesPerSecond)
+    : ticksPerSecond_(ticksPerSecond), framesPerSecond_(framesPerSecond) {
+    if (ticksPerSecond == 0 || framesPerSecond == 0 || ticksPerSecond < framesPerSecond)
+        throw std::invalid_argument("frame pacer needs a counter faster than its frame rate");
+}
+
+uint64_t FramePacer::Schedule(uint64_t now) {
+    if (started_) {
+        if (++frame_ == framesPerSecond_) {
+            anchor_ += ticksPerSecond_;
+            frame_ = 0;
+        }
+        const uint64_t grid = anchor_ + frame_ * ticksPerSecond_ / framesPerSecond_;
+        const uint64_t deadline = std::max(grid, lastRelease_ + Period() - CatchUp());
+        if (now <= deadline) {
+            lastRelease_ = deadline;
+            return deadline;
+        }
+    }
+    Restart(now);
+    return now;
+}
+
+uint64_t FramePacer::WaitForFrame(PacingClock& clock) {
+    const uint64_t deadline = Schedule(clock.Now());
+    clock.SleepUntil(deadline);
+    lastRelease_ = std::max(deadline, clock.Now());
+    if (lastRelease_ - deadline > LateLimit()) Restart(lastRelease_);
+    return deadline;
+}
+
+void FramePacer::Restart(uint64_t at) {
+    started_ = true;
+    anchor_ = at;
+    frame_ = 0;
+    lastRelease_ = at;
+}
+
+}  // namespace salvo::platform

@@ -1,0 +1,86 @@
+// The real screen: a desktop-size fullscreen SDL window (or, on Alt+Enter, a 1280 x 960 one)
+// that shows the 640 x 480 back buffer enlarged between black bars.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/screen/display.h"
+#include "platform/screen/flip_log.h"
+#include "platform/screen/frame_pacer.h"
+#include "platform/screen/presenter.h"
+
+struct SDL_Window;
+
+namespace salvo::platform {
+
+/// How the window first shows: over the whole desktop, or as the 1280 x 960 window.
+enum class WindowMode { Fullscreen, Windowed };
+
+class SdlDisplay final : public Display {
+  public:
+    explicit SdlDisplay(WindowMode startMode = WindowMode::Fullscreen);
+    ~SdlDisplay() override;
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    void Open() override;
+    void Close() override;
+    /// Throws std::logic_error while the display is closed.
+    Surface& BackBuffer() override;
+    FlipResult Flip() override;
+    void Restore() override;
+    void ShowCursor(bool visible) override;
+
+    /// Shows the last flipped frame again at once, fitted to the window's size: for a window
+    /// that was uncovered or resized while the game is not flipping. Does nothing while closed
+    /// or while the screen is lost.
+    void Refresh();
+    /// The renderer lost its textures (`deviceReset`: its whole device); the next Flip reports
+    /// SurfaceLost. Called by the event pump.
+    void NoteRenderReset(bool deviceReset);
+
+    /// Switches between the desktop-size fullscreen window, where the pointer is held inside,
+    /// and a 1280 x 960 window (smaller on a smaller desktop), where it is free.
+    void ToggleWindowed();
+    bool IsWindowed() const { return windowed_; }
+
+    /// The game pixel under a window position, before clamping to the screen.
+    void ToScreen(int windowX, int windowY, int& screenX, int& screenY) const;
+
+    bool IsOpen() const { return window_ != nullptr; }
+    /// The SDL window behind this display; for the platform layer and its tests only.
+    SDL_Window* Window() const { return window_; }
+    /// What shows the picture ("window surface", "renderer opengl"); empty while closed.
+    std::string PresentPath() const { return presenter_ ? presenter_->Name() : std::string(); }
+
+  private:
+    void OpenSteps();
+    /// Starts SDL's video on a driver that shows a window, retrying briefly; throws
+    /// std::runtime_error naming the display when none comes.
+    void StartVideo();
+    void ChoosePresenter(bool renderer, bool vsync);
+
+    /// Shown in the start mode; a fullscreen window covers the desktop's bounds.
+    void MakeWindow(uint32_t openGl, int desktopWidth, int desktopHeight);
+
+    WindowMode startMode_;
+    bool videoStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<Surface> backBuffer_;
+    std::vector<uint8_t> mayDiffer_;  ///< per row: drawn otherwise than for the last flip
+    bool targetsLost_ = false;
+    bool deviceLost_ = false;
+    bool cursorVisible_ = true;
+    bool windowed_ = false;
+    /// Fullscreen is asked of the window manager; without one the window covers the desktop.
+    bool windowManager_ = true;
+    MonotonicClock clock_;
+    FramePacer pacer_;
+    FlipLog flipLog_;
+};
+
+}  // namespace salvo::platform

@@ -1,0 +1,46 @@
+// The words of a recorded match, shared by the recorder that writes it and the replay that
+// reads it. A recording is plain text, one item per line, in the order the game met them:
+//
+//   salvo-recording 1                 the version line
+//   seed 2718281828                   the random source's seed
+//   title clock 40 57x2 74            clock readings; "57x2" is 57 read twice
+//   title keypress 32                 a notification, as in the headless script
+//   12 move 1 0 320 200               the pass it arrived in (0 is the first of the match)
+//   60 digest 0123456789abcdef        the state's digest at the event pump of every 60th pass
+//   3620 end 0123456789abcdef         the state's digest once the window has unloaded
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace salvo::recording {
+
+inline constexpr std::string_view kVersionLine = "salvo-recording 1";
+inline constexpr std::string_view kSeed = "seed";
+inline constexpr std::string_view kTitle = "title";  ///< the pass label before the match
+inline constexpr std::string_view kClock = "clock";
+inline constexpr std::string_view kDigest = "digest";
+inline constexpr std::string_view kEnd = "end";
+inline constexpr char kRepeat = 'x';  ///< "57x3": the same reading three times
+
+inline constexpr std::string_view kKeyDown = "keydown";
+inline constexpr std::string_view kKeyPress = "keypress";
+inline constexpr std::string_view kMove = "move";
+inline constexpr std::string_view kDown = "down";
+inline constexpr std::string_view kUp = "up";
+inline constexpr std::string_view kClick = "click";
+inline constexpr std::string_view kPaint = "paint";
+inline constexpr std::string_view kUnload = "unload";
+
+/// A digest is written every this many passes: about once a second of play.
+inline constexpr int64_t kDigestEvery = 60;
+/// At most this many runs of clock readings ("57x2" is one run) go on one line, so that long
+/// idle stretches (the end screen) stay readable.
+inline constexpr size_t kRunsPerLine = 16;
+
+/// True at the event pump where a digest belongs.
+inline constexpr bool DigestDue(int64_t pass) {
+    return pass >= 0 && pass % kDigestEvery == 0;
+}
+
+}  // namespace salvo::recording
