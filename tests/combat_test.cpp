@@ -177,5 +177,61 @@ TEST_F(Combat, EnemyErrandAfterRespawn) {
     EXPECT_EQ(module.EnemyRobots(0).OrderX, 1502);
 }
 
+/// The values of Module1 that belong to one side.
+struct SideValues {
+    int16_t Module1::*drawX;
+    float Module1::*sideStepX;
+    uint8_t Module1::*explosionSheet;
+    units::RobotArray Module1::*records;
+    int16_t twinGunSound;
+};
+const SideValues kPlayerValues{&Module1::PlayerDrawX, &Module1::SideStepX,
+                               &Module1::PlayerExplosionSheet, &Module1::PlayerRobots, 4};
+const SideValues kEnemyValues{&Module1::EnemyDrawX, &Module1::EnemySideStepX,
+                              &Module1::EnemyExplosionSheet, &Module1::EnemyRobots, 5};
+
+/// Both robot classes run the same code: each must reach its own side's values only.
+class OwnSide : public Combat, public ::testing::WithParamInterface<bool> {
+  protected:
+    bool Player() const { return GetParam(); }
+    units::RobotUnit& Add(int16_t i, int16_t x, int16_t y) {
+        if (Player()) return AddPlayer(i, x, y);
+        return AddEnemy(i, x, y);
+    }
+    const SideValues& Own() const { return Player() ? kPlayerValues : kEnemyValues; }
+    const SideValues& Other() const { return Player() ? kEnemyValues : kPlayerValues; }
+};
+
+TEST_P(OwnSide, DrawsSideStepsFiresAndBurnsOnItsOwnSidesValues) {
+    // Robot 0 walks into robot 1 of its side; the enemy walks by its own errand.
+    units::RobotUnit& mover = Add(0, 1001, 1001);
+    Add(1, 1040, 1040);
+    if (Player()) mover.SetDestination(1500, 1500);
+    Pass();
+    EXPECT_NE(module.*Own().drawX, 0);
+    EXPECT_EQ(module.*Other().drawX, 0);
+    EXPECT_GT(module.*Own().sideStepX, 900) << "robot 0 stepped aside from robot 1";
+    EXPECT_EQ(module.*Other().sideStepX, 0);
+
+    // A robot of the other side within range: the salvo goes into the own record.
+    units::RobotRecord& foe = (module.*(Other().records))(3);
+    foe.X = foe.Y = 1100;
+    clock.Advance(1000);
+    mover.UpdateAI();
+    EXPECT_EQ(sounds, std::vector<int16_t>{Own().twinGunSound});
+    EXPECT_TRUE((module.*(Own().records))(0).Bullets.back().Alive1);
+
+    (module.*(Own().records))(0).Alive = false;
+    for (int calls = 0; calls < 100 && !(module.*(Own().records))(0).Alive; ++calls)
+        mover.Explosion(*sheet, *screen, 100, 100, 0);
+    EXPECT_EQ(module.*Own().explosionSheet, 1);
+    EXPECT_EQ(module.*Other().explosionSheet, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, OwnSide, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Player" : "Enemy";
+                         });
+
 }  // namespace
 }  // namespace salvo::test
