@@ -25,6 +25,9 @@
 
 namespace salvo {
 
+/// How the robot pass shows and counts the robots of one side.
+struct RobotPassSide;
+
 /// The colour of every text the window draws on the back buffer: the credit and the status.
 inline constexpr uint32_t kTextColour = 0xFFFFFF;
 
@@ -119,13 +122,15 @@ class Form1 final : public platform::WindowEvents {
     void RunPass();
     void PlayerTurn(int16_t i);
     void EnemyTurn(int16_t i);
+    /// One robot's turn in the pass: it thinks, moves, animates and is drawn, with its wreck,
+    /// selection box, health bar and minimap dot.
+    void RobotTurn(const RobotPassSide& side, int16_t i);
     void FlyAllShots();
     /// The wreck's explosion; when it ends on the first sheet it runs once more on the second.
-    template <class Unit>
-    void BurnWreck(Unit& unit, const units::RobotRecord& r, const uint8_t& sheetSelector,
-                   int16_t i);
+    void BurnWreck(units::RobotUnit& unit, const units::RobotRecord& r,
+                   const uint8_t& sheetSelector, int16_t i);
     /// Health-bar frame and fill, the destruction test and the minimap dot of a live robot.
-    void LiveOverlays(int16_t i, bool playerSide, int32_t bx, int32_t frameTop);
+    void LiveOverlays(const RobotPassSide& side, int16_t i, int32_t bx, int32_t frameTop);
     void DrawSelectionBox(int16_t i);
     void DrawUnitBox(uint8_t kind, int32_t px, int32_t py);
     friend class GuardedEvents;

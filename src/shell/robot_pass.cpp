@@ -18,10 +18,66 @@ constexpr double kMiniMapScale = 33;  ///< world pixels per minimap pixel
 constexpr int32_t kDotSize = 2;
 
 /// Destruction sounds: enemy kinds 1 and 2 in slots 0 and 1, the player's in 2 and 3.
-int16_t DestroyedSound(bool playerSide, uint8_t kind) {
-    const int16_t first = playerSide ? 2 : 0;
+int16_t DestroyedSound(int16_t first, uint8_t kind) {
     return kind == 1 ? first : static_cast<int16_t>(first + 1);
 }
+}  // namespace
+
+struct RobotPassSide {
+    units::RobotArray Module1::*records;
+    units::RobotUnit& (*unit)(Module1& m, int16_t i);
+    Pictures::Picture Pictures::*twinGunSheet;   ///< sprite sheet of kind 1
+    Pictures::Picture Pictures::*heavyGunSheet;  ///< of any other kind
+    uint8_t Module1::*explosionSheet;
+    bool selectable;  ///< the player picks these robots: their selection box is drawn
+    /// The bar hangs from the record's exact position; otherwise from the rounded one the
+    /// side's Draw left.
+    bool barFromRecord;
+    int32_t barBelowFeet;
+    Pictures::Picture Pictures::*barFill;
+    Pictures::Picture Pictures::*miniMapDot;
+    int16_t Module1::*drawX;  ///< the side's last-drawn position
+    int16_t Module1::*drawY;
+    int16_t destroyedSound;  ///< slot of kind 1; any other kind plays the next one
+    int16_t Form1::*losses;
+    int16_t Form1::*foeKills;
+};
+
+namespace {
+const RobotPassSide kPlayerPass = {
+    .records = &Module1::PlayerRobots,
+    .unit = [](Module1& m, int16_t i) -> units::RobotUnit& { return *m.PlayerUnits(i); },
+    .twinGunSheet = &Pictures::surfRobot1,
+    .heavyGunSheet = &Pictures::surfRobot,
+    .explosionSheet = &Module1::PlayerExplosionSheet,
+    .selectable = true,
+    .barFromRecord = true,
+    .barBelowFeet = kPlayerBarBelowFeet,
+    .barFill = &Pictures::surfLife,
+    .miniMapDot = &Pictures::surfMiniPlayer,
+    .drawX = &Module1::PlayerDrawX,
+    .drawY = &Module1::PlayerDrawY,
+    .destroyedSound = 2,
+    .losses = &Form1::playerLosses,
+    .foeKills = &Form1::enemyKills,
+};
+const RobotPassSide kEnemyPass = {
+    .records = &Module1::EnemyRobots,
+    .unit = [](Module1& m, int16_t i) -> units::RobotUnit& { return *m.EnemyUnits(i); },
+    .twinGunSheet = &Pictures::surfRobot0,
+    .heavyGunSheet = &Pictures::surfRobot3,
+    .explosionSheet = &Module1::EnemyExplosionSheet,
+    .selectable = false,
+    .barFromRecord = false,
+    .barBelowFeet = kEnemyBarBelowFeet,
+    .barFill = &Pictures::surfLife1,
+    .miniMapDot = &Pictures::surfMiniEnemy,
+    .drawX = &Module1::EnemyDrawX,
+    .drawY = &Module1::EnemyDrawY,
+    .destroyedSound = 0,
+    .losses = &Form1::enemyLosses,
+    .foeKills = &Form1::playerKills,
+};
 }  // namespace
 
 void Form1::PlaySound(int16_t slot) {
@@ -29,45 +85,42 @@ void Form1::PlaySound(int16_t slot) {
 }
 
 void Form1::PlayerTurn(int16_t i) {
-    units::clsRobot& unit = *module.PlayerUnits(i);
-    units::RobotRecord& r = module.PlayerRobots(i);
-    Guarded([&] { unit.UpdateAI(); });
-    Guarded([&] { unit.UpdateMove(i); });
-    Guarded([&] { unit.UpdateAnimation(); });
-    Guarded([&] {
-        unit.Draw(r.Kind == 1 ? *pictures.surfRobot1 : *pictures.surfRobot, BackBuffer(), i);
-    });
-    if (!r.Alive) BurnWreck(unit, r, module.PlayerExplosionSheet, i);
-    Guarded([&] { DrawSelectionBox(i); });
-    if (!r.Alive) return;
-    // The player's bar hangs from the record's exact position, the enemy's from its rounded one.
-    int32_t bx = 0, by = 0;
-    Guarded([&] {
-        bx = RoundToInt32(r.X - static_cast<float>(module.ScrollX));
-        by = RoundToInt32(r.Y - static_cast<float>(module.ScrollY));
-    });
-    LiveOverlays(i, true, bx, by + kPlayerBarBelowFeet);
+    RobotTurn(kPlayerPass, i);
 }
 
 void Form1::EnemyTurn(int16_t i) {
-    units::ClsEnRobots& unit = *module.EnemyUnits(i);
-    units::RobotRecord& r = module.EnemyRobots(i);
+    RobotTurn(kEnemyPass, i);
+}
+
+void Form1::RobotTurn(const RobotPassSide& side, int16_t i) {
+    units::RobotUnit& unit = side.unit(module, i);
+    units::RobotRecord& r = (module.*side.records)(i);
     Guarded([&] { unit.UpdateAI(); });
     Guarded([&] { unit.UpdateMove(i); });
     Guarded([&] { unit.UpdateAnimation(); });
     Guarded([&] {
-        unit.Draw(r.Kind == 1 ? *pictures.surfRobot0 : *pictures.surfRobot3, BackBuffer(), i);
+        const Pictures::Picture& sheet =
+            r.Kind == 1 ? pictures.*side.twinGunSheet : pictures.*side.heavyGunSheet;
+        unit.Draw(*sheet, BackBuffer(), i);
     });
-    if (!r.Alive) BurnWreck(unit, r, module.EnemyExplosionSheet, i);
+    if (!r.Alive) BurnWreck(unit, r, module.*side.explosionSheet, i);
+    if (side.selectable) Guarded([&] { DrawSelectionBox(i); });
     if (!r.Alive) return;
-    const int32_t bx = module.EnemyDrawX - module.ScrollX;
-    const int32_t by = module.EnemyDrawY - module.ScrollY;
-    LiveOverlays(i, false, bx, by + kEnemyBarBelowFeet);
+    int32_t bx = 0, by = 0;
+    Guarded([&] {
+        if (side.barFromRecord) {
+            bx = RoundToInt32(r.X - static_cast<float>(module.ScrollX));
+            by = RoundToInt32(r.Y - static_cast<float>(module.ScrollY));
+        } else {
+            bx = module.*side.drawX - module.ScrollX;
+            by = module.*side.drawY - module.ScrollY;
+        }
+    });
+    LiveOverlays(side, i, bx, by + side.barBelowFeet);
 }
 
-template <class Unit>
-void Form1::BurnWreck(Unit& unit, const units::RobotRecord& r, const uint8_t& sheetSelector,
-                      int16_t i) {
+void Form1::BurnWreck(units::RobotUnit& unit, const units::RobotRecord& r,
+                      const uint8_t& sheetSelector, int16_t i) {
     // The position is read from the record before each call: the first may respawn the robot.
     auto burn = [&](const platform::Surface& sheet) {
         Guarded([&] {
@@ -80,11 +133,11 @@ void Form1::BurnWreck(Unit& unit, const units::RobotRecord& r, const uint8_t& sh
     if (sheetSelector == 1) burn(*pictures.surfExplosion1);
 }
 
-void Form1::LiveOverlays(int16_t i, bool playerSide, int32_t bx, int32_t frameTop) {
-    units::RobotRecord& r = playerSide ? module.PlayerRobots(i) : module.EnemyRobots(i);
-    const platform::Surface& fill = playerSide ? *pictures.surfLife : *pictures.surfLife1;
-    const int16_t drawX = playerSide ? module.PlayerDrawX : module.EnemyDrawX;
-    const int16_t drawY = playerSide ? module.PlayerDrawY : module.EnemyDrawY;
+void Form1::LiveOverlays(const RobotPassSide& side, int16_t i, int32_t bx, int32_t frameTop) {
+    units::RobotRecord& r = (module.*side.records)(i);
+    const platform::Surface& fill = *(pictures.*side.barFill);
+    const int16_t drawX = module.*side.drawX;
+    const int16_t drawY = module.*side.drawY;
     platform::Surface& back = BackBuffer();
     Guarded([&] {
         srcRect = {0, 0, kHealthFrameW, 1};
@@ -97,30 +150,21 @@ void Form1::LiveOverlays(int16_t i, bool playerSide, int32_t bx, int32_t frameTo
     Guarded([&] { srcRect = {0, 0, RoundToInt32(kHealthWidth - r.Damage), kHealthHeight}; });
     if (srcRect.Right < 1) {
         // Destroyed now: from the next pass on the wreck burns until it is put back.
-        Guarded([&] { PlaySound(DestroyedSound(playerSide, r.Kind)); });
-        if (playerSide)
-            module.PlayerUnits(i)->StopMovement();
-        else
-            module.EnemyUnits(i)->StopMovement();
+        Guarded([&] { PlaySound(DestroyedSound(side.destroyedSound, r.Kind)); });
+        side.unit(module, i).StopMovement();
         r.Alive = false;
         Guarded([&] {
-            if (playerSide) {
-                playerLosses = CheckedInt16(playerLosses + 1);
-                enemyKills = CheckedInt16(enemyKills + 1);
-            } else {
-                enemyLosses = CheckedInt16(enemyLosses + 1);
-                playerKills = CheckedInt16(playerKills + 1);
-            }
+            this->*side.losses = CheckedInt16(this->*side.losses + 1);
+            this->*side.foeKills = CheckedInt16(this->*side.foeKills + 1);
         });
     }
     // A spent bar has no width: the blit draws nothing.
     Guarded([&] { back.BltFast(bx - kHealthHalf + 1, frameTop + 1, fill, srcRect); });
     Guarded([&] {
         srcRect = {0, 0, kDotSize, kDotSize};
-        const platform::Surface& dot =
-            playerSide ? *pictures.surfMiniPlayer : *pictures.surfMiniEnemy;
         back.BltFast(miniMapLeft + IntToInt32(drawX / kMiniMapScale),
-                     miniMapTop + IntToInt32(drawY / kMiniMapScale), dot, srcRect);
+                     miniMapTop + IntToInt32(drawY / kMiniMapScale), *(pictures.*side.miniMapDot),
+                     srcRect);
     });
 }
 
