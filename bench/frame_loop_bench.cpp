@@ -27,7 +27,7 @@ constexpr int kPassesPerRun = 600;
 /// A fresh match on the headless platform, past its title once `Start` has run.
 struct HeadlessMatch {
     explicit HeadlessMatch(uint32_t seed) : random(seed) {
-        pump.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
+        pump.AddTitleEvent({platform::Notification::Type::Key, platform::kKeySpace});
     }
     void Start() {
         form.Load();

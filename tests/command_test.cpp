@@ -17,7 +17,7 @@
 namespace salvo {
 namespace {
 
-using Type = platform::ScriptEvent::Type;
+using Type = platform::Notification::Type;
 using platform::kLeftButton;
 using platform::kRightButton;
 

@@ -7,7 +7,7 @@
 namespace salvo {
 namespace {
 
-using Type = platform::ScriptEvent::Type;
+using Type = platform::Notification::Type;
 
 class EndScreenTest : public test::GameFixture {
   protected:

@@ -243,7 +243,7 @@ void PlayFight(const std::function<void(const Form1&, const Surface&)>& seeFrame
     platform::HeadlessMusicDevice music;
     Form1 form({display, pump, clock, random, sound, music}, test::AssetDir());
     view = &form;
-    using T = platform::ScriptEvent::Type;
+    using T = platform::Notification::Type;
     pump.AddTitleEvent({T::Key, platform::kKeySpace});
     pump.SetPumpHook([&] {
         if (form.PassNumber() == 0) afterStart(display.BackBuffer());

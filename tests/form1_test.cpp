@@ -10,7 +10,7 @@
 namespace salvo {
 namespace {
 
-using Type = platform::ScriptEvent::Type;
+using Type = platform::Notification::Type;
 
 class Form1Test : public test::GameFixture {};
 

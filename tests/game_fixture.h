@@ -27,7 +27,7 @@ class GameFixture : public ::testing::Test {
 
     /// Loads, shows the title and presses space (or the given key) on it.
     void StartMatch(int16_t titleKey = platform::kKeySpace) {
-        pump.AddTitleEvent({platform::ScriptEvent::Type::Key, titleKey});
+        pump.AddTitleEvent({platform::Notification::Type::Key, titleKey});
         form->Load();
         form->Paint();
     }
@@ -45,7 +45,7 @@ class GameFixture : public ::testing::Test {
             if (form->PassNumber() >= last) form->running = false;
         });
     }
-    void At(int32_t pass, platform::ScriptEvent::Type type, int16_t code = 0) {
+    void At(int32_t pass, platform::Notification::Type type, int16_t code = 0) {
         pump.AddEvent(pass, {type, code});
     }
 

@@ -143,7 +143,7 @@ int Run(const Options& options, std::ostream& err) {
             pump.AddEvent(line.pass, line.event);
     }
     if (!pump.HasTitleEvents())
-        pump.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
+        pump.AddTitleEvent({platform::Notification::Type::Key, platform::kKeySpace});
 
     std::ofstream trace;
     if (options.trace) {
