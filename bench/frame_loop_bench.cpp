@@ -162,8 +162,8 @@ class Commander {
     }
     void SendIdleRobotsToTheEnemy() {
         Module1& m = form_.module;
-        const units::RobotRecord* target = nullptr;
-        for (const units::RobotRecord& enemy : m.EnemyRobots)
+        const RobotRecord* target = nullptr;
+        for (const RobotRecord& enemy : m.EnemyRobots)
             if (!target && enemy.Alive && enemy.OrderX > 0 && enemy.OrderY > 0) target = &enemy;
         if (!target) return;
         for (int16_t i = 0; i <= 5; ++i) {

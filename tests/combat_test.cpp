@@ -39,7 +39,7 @@ TEST_F(Combat, EngagesAtTwoHundredFiftyNotBeyond) {
 
 TEST_F(Combat, FiresAtTheLowestNearAtMostEvery150MsAndKeepsTheOrderAcrossAFarOne) {
     units::clsRobot& robot = AddPlayer(0, 1000, 1000, 2);
-    units::RobotRecord& r = module.PlayerRobots(0);
+    RobotRecord& r = module.PlayerRobots(0);
     r.OrderX = 1500;
     r.OrderY = 1600;
     module.EnemyRobots(2).X = 1100, module.EnemyRobots(2).Y = 900;  // up and right: 3
@@ -52,7 +52,7 @@ TEST_F(Combat, FiresAtTheLowestNearAtMostEvery150MsAndKeepsTheOrderAcrossAFarOne
         if (sounds.size() > before) {
             ++salvoes;
             EXPECT_EQ(robot.GetTurn(), 3) << "enemy 2 is fired at, not enemy 4";
-            shots::BulletRecord& last = r.Bullets.back();
+            BulletRecord& last = r.Bullets.back();
             EXPECT_EQ(last.Direction, 3);
             last = {};
         }
@@ -67,7 +67,7 @@ TEST_F(Combat, FiresAtTheLowestNearAtMostEvery150MsAndKeepsTheOrderAcrossAFarOne
 
 TEST_F(Combat, TwoNearEnemiesInARowLoseTheOrder) {
     units::clsRobot& robot = AddPlayer(0, 1000, 1000, 1);
-    units::RobotRecord& r = module.PlayerRobots(0);
+    RobotRecord& r = module.PlayerRobots(0);
     r.OrderX = 1500;
     r.OrderY = 1600;
     module.EnemyRobots(0).X = 1100, module.EnemyRobots(0).Y = 1000;

@@ -32,10 +32,10 @@ TEST_F(Corner, ARobotThereWithNoEnemyNearTakesNoDamage) {
     float worstDamage = 0;
     bool arrived = false;
     display.SetFlipObserver([&](const platform::Surface&) {
-        const units::RobotRecord& r = m.PlayerRobots(0);
+        const RobotRecord& r = m.PlayerRobots(0);
         arrived = arrived || (std::fabs(r.X - 61) < 2 && std::fabs(r.Y - 59) < 2);
         worstDamage = std::max(worstDamage, r.Damage);
-        for (const units::RobotRecord& e : m.EnemyRobots)
+        for (const RobotRecord& e : m.EnemyRobots)
             nearestEnemy = std::min(nearestEnemy, std::hypot(double{e.X} - r.X, double{e.Y} - r.Y));
         if (form->PassNumber() >= 600) form->running = false;
     });

@@ -45,11 +45,11 @@ class MatchScenario : public test::GameFixture {
     /// for a player.
     void SendIdleRobotsToTheEnemy() {
         Module1& m = form->module;
-        const units::RobotRecord* errand = nullptr;
-        for (const units::RobotRecord& enemy : m.EnemyRobots)
+        const RobotRecord* errand = nullptr;
+        for (const RobotRecord& enemy : m.EnemyRobots)
             if (!errand && enemy.Alive && enemy.OrderX > 0 && enemy.OrderY > 0) errand = &enemy;
         if (!errand) return;
-        const units::RobotRecord& target = *errand;
+        const RobotRecord& target = *errand;
         for (int16_t i = 0; i <= 5; ++i) {
             const units::RobotBody& b = m.PlayerUnits(i)->Body();
             const bool far = std::hypot(b.posX - target.OrderX, b.posY - target.OrderY) > 300;

@@ -18,10 +18,10 @@ void DescribeUnit(nlohmann::json& robot, const std::unique_ptr<Unit>& unit) {
 }
 
 template <class Units>
-nlohmann::json DescribeRobots(const units::RobotArray& robots, const Units& objects) {
+nlohmann::json DescribeRobots(const RobotArray& robots, const Units& objects) {
     nlohmann::json list = nlohmann::json::array();
     for (int i = 0; i <= 5; ++i) {
-        const units::RobotRecord& r = robots(i);
+        const RobotRecord& r = robots(i);
         nlohmann::json robot = {
             {"X", r.X},
             {"Y", r.Y},

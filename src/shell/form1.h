@@ -122,8 +122,7 @@ class Form1 final : public platform::WindowEvents {
     void FlyAllShots();
     /// The wreck's explosion; when it ends on the first sheet it runs once more on the second.
     template <class Unit>
-    void BurnWreck(Unit& unit, const units::RobotRecord& r, const uint8_t& sheetSelector,
-                   int16_t i);
+    void BurnWreck(Unit& unit, const RobotRecord& r, const uint8_t& sheetSelector, int16_t i);
     /// Health-bar frame and fill, the destruction test and the minimap dot of a live robot.
     void LiveOverlays(int16_t i, bool playerSide, int32_t bx, int32_t frameTop);
     void DrawSelectionBox(int16_t i);

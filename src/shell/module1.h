@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "match/base_distance.h"
+#include "match/robot_record.h"
 #include "platform/pictures/rect.h"
-#include "units/base_ranking.h"
 #include "units/cls_en_robots.h"
 #include "units/cls_robot.h"
-#include "units/robot_record.h"
 #include "world/bases.h"
 #include "world/map_grid.h"
 
@@ -18,8 +18,8 @@ namespace salvo {
 struct Module1 {
     world::MapGrid MapGrid;  ///< map cells, read once at start-up
     world::BaseArray Bases;  ///< Bases(1..5)
-    units::RobotArray PlayerRobots;
-    units::RobotArray EnemyRobots;
+    RobotArray PlayerRobots;
+    RobotArray EnemyRobots;
     BoundedArray<std::unique_ptr<units::clsRobot>, 0, 5> PlayerUnits;
     BoundedArray<std::unique_ptr<units::ClsEnRobots>, 0, 5> EnemyUnits;
 
@@ -41,8 +41,8 @@ struct Module1 {
 
     uint8_t PlayerExplosionSheet = 0;  ///< which explosion picture player wrecks use
     uint8_t EnemyExplosionSheet = 0;
-    int16_t EnemyTargetBase = 0;          ///< player base the attacking enemy heads for; 0 none yet
-    units::BaseRankingArray BaseRanking;  ///< bases by distance from the enemy that ranked last
+    int16_t EnemyTargetBase = 0;   ///< player base the attacking enemy heads for; 0 none yet
+    BaseRankingArray BaseRanking;  ///< bases by distance from the enemy that ranked last
 
     int16_t TurnDir = 0;  ///< the facing left by the last Getdir of any robot
     float SideStepX = 0;  ///< side-step point of all player robots; -1, -1 when none

@@ -30,7 +30,7 @@ void Form1::PlaySound(int16_t slot) {
 
 void Form1::PlayerTurn(int16_t i) {
     units::clsRobot& unit = *module.PlayerUnits(i);
-    units::RobotRecord& r = module.PlayerRobots(i);
+    RobotRecord& r = module.PlayerRobots(i);
     Guarded([&] { unit.UpdateAI(); });
     Guarded([&] { unit.UpdateMove(i); });
     Guarded([&] { unit.UpdateAnimation(); });
@@ -51,7 +51,7 @@ void Form1::PlayerTurn(int16_t i) {
 
 void Form1::EnemyTurn(int16_t i) {
     units::ClsEnRobots& unit = *module.EnemyUnits(i);
-    units::RobotRecord& r = module.EnemyRobots(i);
+    RobotRecord& r = module.EnemyRobots(i);
     Guarded([&] { unit.UpdateAI(); });
     Guarded([&] { unit.UpdateMove(i); });
     Guarded([&] { unit.UpdateAnimation(); });
@@ -66,8 +66,7 @@ void Form1::EnemyTurn(int16_t i) {
 }
 
 template <class Unit>
-void Form1::BurnWreck(Unit& unit, const units::RobotRecord& r, const uint8_t& sheetSelector,
-                      int16_t i) {
+void Form1::BurnWreck(Unit& unit, const RobotRecord& r, const uint8_t& sheetSelector, int16_t i) {
     // The position is read from the record before each call: the first may respawn the robot.
     auto burn = [&](const platform::Surface& sheet) {
         Guarded([&] {
@@ -81,7 +80,7 @@ void Form1::BurnWreck(Unit& unit, const units::RobotRecord& r, const uint8_t& sh
 }
 
 void Form1::LiveOverlays(int16_t i, bool playerSide, int32_t bx, int32_t frameTop) {
-    units::RobotRecord& r = playerSide ? module.PlayerRobots(i) : module.EnemyRobots(i);
+    RobotRecord& r = playerSide ? module.PlayerRobots(i) : module.EnemyRobots(i);
     const platform::Surface& fill = playerSide ? *pictures.surfLife : *pictures.surfLife1;
     const int16_t drawX = playerSide ? module.PlayerDrawX : module.EnemyDrawX;
     const int16_t drawY = playerSide ? module.PlayerDrawY : module.EnemyDrawY;

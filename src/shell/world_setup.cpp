@@ -26,7 +26,7 @@ constexpr std::array<StartPoint, 6> kEnemyStart = {{{2280, 2280, 1},
 void Form1::CreateRobots() {
     for (int16_t i = 0; i <= 5; ++i) {
         const StartPoint& p = kPlayerStart.at(static_cast<size_t>(i));
-        module.PlayerRobots(i) = units::RobotRecord{};
+        module.PlayerRobots(i) = RobotRecord{};
         module.PlayerUnits(i) = std::make_unique<units::clsRobot>(unitServices_);
         module.PlayerUnits(i)->SetPosition(p.x, p.y);
         module.PlayerRobots(i).Kind = p.kind;
@@ -37,7 +37,7 @@ void Form1::CreateRobots() {
     }
     for (int16_t i = 0; i <= 5; ++i) {
         const StartPoint& p = kEnemyStart.at(static_cast<size_t>(i));
-        module.EnemyRobots(i) = units::RobotRecord{};
+        module.EnemyRobots(i) = RobotRecord{};
         module.EnemyUnits(i) = std::make_unique<units::ClsEnRobots>(unitServices_);
         module.EnemyUnits(i)->SetPosition(p.x, p.y);
         module.EnemyRobots(i).X = p.x;

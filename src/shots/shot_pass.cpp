@@ -66,13 +66,13 @@ void Move(Shot shot, const Step& step) {
     shot.y = static_cast<float>(shot.y + step.y);
 }
 
-void CheckRange(Shot shot, const units::RobotRecord& firer) {
+void CheckRange(Shot shot, const RobotRecord& firer) {
     const double dx = std::fabs(static_cast<double>(shot.x) - firer.X);
     const double dy = std::fabs(static_cast<double>(shot.y) - firer.Y);
     if (std::sqrt(dx * dx + dy * dy) > kShotRange) shot.alive = false;
 }
 
-void CheckHit(Shot shot, units::RobotRecord& target, float h) {
+void CheckHit(Shot shot, RobotRecord& target, float h) {
     const float left = target.X - h, right = target.X + h;
     const float top = target.Y - h, bottom = target.Y + h;
     if (left <= shot.x && shot.x <= right && top <= shot.y && shot.y <= bottom) {
@@ -88,7 +88,7 @@ void Draw(Shot shot, const platform::Surface& dds, platform::Surface& dest,
 }
 }  // namespace
 
-void FlyShots(units::RobotRecord& firer, units::RobotArray& targets, const ShotSide& side,
+void FlyShots(RobotRecord& firer, RobotArray& targets, const ShotSide& side,
               const platform::Surface& dds, platform::Surface& dest, platform::Rect& bulletRect,
               int16_t scrollX, int16_t scrollY) {
     const bool twinGun = firer.Kind == 1;
@@ -112,7 +112,7 @@ void FlyShots(units::RobotRecord& firer, units::RobotArray& targets, const ShotS
         }
         for (const Shot& s : testOrder) CheckRange(s, firer);
         if (b.Filled)
-            for (units::RobotRecord& target : targets)
+            for (RobotRecord& target : targets)
                 for (const Shot& s : testOrder) CheckHit(s, target, side.hitBox);
         if (firer.Alive) {
             if (twinGun) {

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "match/robot_record.h"
 #include "platform/pictures/rect.h"
 #include "platform/pictures/surface.h"
-#include "units/robot_record.h"
 
 namespace salvo {
 struct Module1;
@@ -30,7 +30,7 @@ inline constexpr ShotSide kEnemyShots{70};
 /// A blank element, which no salvo has filled, hits nothing.
 /// Live shots are drawn only while the firer is alive. `bulletRect` is the shot sprite's
 /// source rectangle, set here by the firer's kind.
-void FlyShots(units::RobotRecord& firer, units::RobotArray& targets, const ShotSide& side,
+void FlyShots(RobotRecord& firer, RobotArray& targets, const ShotSide& side,
               const platform::Surface& dds, platform::Surface& dest, platform::Rect& bulletRect,
               int16_t scrollX, int16_t scrollY);
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "match/robot_record.h"
 #include "platform/pictures/surface.h"
 #include "units/robot_body.h"
-#include "units/robot_record.h"
 #include "units/unit_services.h"
 
 namespace salvo::units {
