@@ -73,10 +73,9 @@ class ShotPass : public ::testing::Test {
         for (RobotRecord& t : targets) t = Firer(-5000, -5000, 1);
     }
     void Fly(RobotRecord& firer, const shots::ShotSide& side = shots::kPlayerShots) {
-        shots::FlyShots(firer, targets, side, *sprite, *screen, rect, 0, 0);
+        shots::FlyShots(firer, targets, side, *sprite, *screen, 0, 0);
     }
     RobotArray targets;
-    platform::Rect rect;
     std::unique_ptr<platform::Surface> sprite = Filled(6, 6, 0xFFFF00);
     std::unique_ptr<platform::Surface> screen = platform::Surface::Create(1280, 960);
 };
@@ -98,7 +97,27 @@ TEST_F(ShotPass, AShotFliesFiftyAPassAndDiesBeyondThreeHundred) {
         EXPECT_EQ(screen->GetPixel(static_cast<int>(s.X1), 440) != 0, live) << "drawn only live";
     }
     EXPECT_EQ(list[0].X3, 932);
-    EXPECT_EQ(rect, (platform::Rect{0, 0, 3, 3}));
+}
+
+TEST_F(ShotPass, AShotIsTheSpritesCornerSizedByTheGun) {
+    const struct {
+        uint8_t kind;
+        int size;
+    } cases[] = {{1, 3}, {2, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << int(c.kind));
+        RobotRecord f = Firer(600, 500, c.kind);
+        shots::FireSalvo(f, shots::PlayerMuzzles(), 6);
+        screen->Clear();
+        Fly(f);
+        // Shot 1 of a twin gun, shot 2 of a heavy one; the whole 6 x 6 sprite is lit.
+        const BulletRecord& s = f.Bullets[0];
+        const int x = static_cast<int>(c.kind == 1 ? s.X1 : s.X2);
+        const int y = static_cast<int>(c.kind == 1 ? s.Y1 : s.Y2);
+        EXPECT_NE(screen->GetPixel(x + c.size - 1, y + c.size - 1), 0u);
+        EXPECT_EQ(screen->GetPixel(x + c.size, y), 0u);
+        EXPECT_EQ(screen->GetPixel(x, y + c.size), 0u);
+    }
 }
 
 TEST_F(ShotPass, FlightStepsByFacing) {

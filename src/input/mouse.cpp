@@ -35,8 +35,9 @@ void SelectByClick(Form1& form, float x, float y) {
     const float cx = x + static_cast<float>(m.ScrollX);
     const float cy = y + static_cast<float>(m.ScrollY);
     for (int16_t i = 0; i <= 5; ++i) {
-        m.PlayerUnits(i)->GetPosition(m.UnitPosX, m.UnitPosY);
-        if (HitByClick(m.UnitPosX, m.UnitPosY, cx, cy)) m.SelectedUnit = i;
+        float ux = 0, uy = 0;
+        m.PlayerUnits(i)->GetPosition(ux, uy);
+        if (HitByClick(ux, uy, cx, cy)) m.SelectedUnit = i;
     }
 }
 
@@ -46,8 +47,9 @@ void SelectByBand(Form1& form) {
     const Band band{m.DragStartX + m.ScrollX, m.DragStartY + m.ScrollY, form.mouseX + m.ScrollX,
                     form.mouseY + m.ScrollY};
     for (int16_t i = 0; i <= 5; ++i) {
-        m.PlayerUnits(i)->GetPosition(m.UnitPosX, m.UnitPosY);
-        if (!CaughtByBand(m.UnitPosX, m.UnitPosY, band)) continue;
+        float ux = 0, uy = 0;
+        m.PlayerUnits(i)->GetPosition(ux, uy);
+        if (!CaughtByBand(ux, uy, band)) continue;
         form.selection.push_back(i);
         form.groupSelected = true;
         form.shiftPressed = false;  // a band that catches nothing leaves it set

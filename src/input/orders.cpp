@@ -14,9 +14,10 @@ constexpr std::array<const char*, 3> kAcknowledgements = {"on your commands", "y
 
 void GiveOrder(Module1& m, int16_t i, int16_t x, int16_t y) {
     units::clsRobot& unit = *m.PlayerUnits(i);
-    unit.GetPosition(m.UnitPosX, m.UnitPosY);
+    float ux = 0, uy = 0;
+    unit.GetPosition(ux, uy);
     unit.SetDestination(x, y);
-    unit.Getdir(m.UnitPosX, m.UnitPosY, x, y);
+    unit.Getdir(ux, uy, x, y);
     unit.Turn(m.TurnDir);
     m.PlayerRobots(i).OrderX = x;
     m.PlayerRobots(i).OrderY = y;

@@ -7,7 +7,6 @@
 
 #include "match/base_distance.h"
 #include "match/robot_record.h"
-#include "platform/pictures/rect.h"
 #include "units/cls_en_robots.h"
 #include "units/cls_robot.h"
 #include "world/bases.h"
@@ -31,8 +30,6 @@ struct Module1 {
     int16_t PlayerDrawY = 0;
     int16_t EnemyDrawX = 0;  ///< the same for enemy robots
     int16_t EnemyDrawY = 0;
-    float UnitPosX = 0;  ///< scratch pair filled by GetPosition
-    float UnitPosY = 0;
     int16_t SelectedUnit = -1;  ///< player robot picked by a single click, -1 for none
 
     int16_t PlayerScore = 0;
@@ -44,13 +41,13 @@ struct Module1 {
     int16_t EnemyTargetBase = 0;   ///< player base the attacking enemy heads for; 0 none yet
     BaseRankingArray BaseRanking;  ///< bases by distance from the enemy that ranked last
 
-    int16_t TurnDir = 0;  ///< the facing left by the last Getdir of any robot
+    /// The facing left by the last Getdir of any robot. Kept here, not handed back: an enemy
+    /// robot whose first base is already owned turns to the facing the robot before it left.
+    int16_t TurnDir = 0;
     float SideStepX = 0;  ///< side-step point of all player robots; -1, -1 when none
     float SideStepY = 0;
     float EnemySideStepX = 0;  ///< the same for all enemy robots
     float EnemySideStepY = 0;
-
-    platform::Rect BulletRect;  ///< source rectangle of the shot sprite of the flight pass
 };
 
 }  // namespace salvo

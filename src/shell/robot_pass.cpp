@@ -130,10 +130,11 @@ void Form1::DrawSelectionBox(int16_t i) {
         if (entry >= selection.size()) return;
         const int16_t robot = selection.at(entry);
         if (!module.PlayerRobots(robot).Alive) return;
-        module.PlayerUnits(robot)->GetPosition(module.UnitPosX, module.UnitPosY);
+        float ux = 0, uy = 0;
+        module.PlayerUnits(robot)->GetPosition(ux, uy);
         DrawUnitBox(module.PlayerRobots(robot).Kind,
-                    RoundToInt32(module.UnitPosX - static_cast<float>(module.ScrollX)),
-                    RoundToInt32(module.UnitPosY - static_cast<float>(module.ScrollY)));
+                    RoundToInt32(ux - static_cast<float>(module.ScrollX)),
+                    RoundToInt32(uy - static_cast<float>(module.ScrollY)));
     } else if (i == module.SelectedUnit && module.PlayerRobots(i).Alive) {
         DrawUnitBox(module.PlayerRobots(i).Kind, module.PlayerDrawX - module.ScrollX,
                     module.PlayerDrawY - module.ScrollY);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/numeric.h"
+#include "platform/pictures/rect.h"
 #include "shell/module1.h"
 
 namespace salvo::shots {
@@ -89,10 +90,11 @@ void Draw(Shot shot, const platform::Surface& dds, platform::Surface& dest,
 }  // namespace
 
 void FlyShots(RobotRecord& firer, RobotArray& targets, const ShotSide& side,
-              const platform::Surface& dds, platform::Surface& dest, platform::Rect& bulletRect,
-              int16_t scrollX, int16_t scrollY) {
+              const platform::Surface& dds, platform::Surface& dest, int16_t scrollX,
+              int16_t scrollY) {
     const bool twinGun = firer.Kind == 1;
-    bulletRect.Right = bulletRect.Bottom = twinGun ? kTwinGunShotSize : kHeavyShotSize;
+    const int32_t shotSize = twinGun ? kTwinGunShotSize : kHeavyShotSize;
+    const platform::Rect bulletRect{0, 0, shotSize, shotSize};
     const size_t n = firer.Bullets.size();  // read once: the list grows only at the end
     for (size_t i = 0; i < n; ++i) {
         BulletRecord& b = firer.Bullets[i];
@@ -129,14 +131,14 @@ void FlyShots(RobotRecord& firer, RobotArray& targets, const ShotSide& side,
 
 void UpdatePlayerBullets(Module1& m, const platform::Surface& dds, platform::Surface& destSurface,
                          int16_t Index) {
-    FlyShots(m.PlayerRobots(Index), m.EnemyRobots, kPlayerShots, dds, destSurface, m.BulletRect,
-             m.ScrollX, m.ScrollY);
+    FlyShots(m.PlayerRobots(Index), m.EnemyRobots, kPlayerShots, dds, destSurface, m.ScrollX,
+             m.ScrollY);
 }
 
 void UpdateEnemyBullets(Module1& m, const platform::Surface& dds, platform::Surface& destSurface,
                         int16_t Index) {
-    FlyShots(m.EnemyRobots(Index), m.PlayerRobots, kEnemyShots, dds, destSurface, m.BulletRect,
-             m.ScrollX, m.ScrollY);
+    FlyShots(m.EnemyRobots(Index), m.PlayerRobots, kEnemyShots, dds, destSurface, m.ScrollX,
+             m.ScrollY);
 }
 
 }  // namespace salvo::shots
