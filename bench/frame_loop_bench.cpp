@@ -65,7 +65,7 @@ void RunMatch(benchmark::State& state, const std::function<void(Form1&)>& setUp)
 }
 
 void Order(Form1& form, int16_t i, int16_t x, int16_t y) {
-    units::clsRobot& robot = *form.module.PlayerUnits(i);
+    units::clsRobot& robot = *form.squads.PlayerUnits(i);
     robot.SetDestination(x, y);
     float px = 0, py = 0;
     robot.GetPosition(px, py);
@@ -108,8 +108,8 @@ void BM_TwelveFighting(benchmark::State& state) {
         m.ScrollY = 1000;
         for (int16_t i = 0; i <= 5; ++i) {
             const auto x = static_cast<int16_t>(1160 + 60 * (i % 3));
-            m.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
-            m.EnemyUnits(i)->SetPosition(x, static_cast<int16_t>(1260 + 60 * (i / 3)));
+            form.squads.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
+            form.squads.EnemyUnits(i)->SetPosition(x, static_cast<int16_t>(1260 + 60 * (i / 3)));
             m.EnemyRobots(i).SavedOrderX = m.EnemyRobots(i).SavedOrderY = 0;
         }
     });
@@ -167,7 +167,7 @@ class Commander {
             if (!target && enemy.Alive && enemy.OrderX > 0 && enemy.OrderY > 0) target = &enemy;
         if (!target) return;
         for (int16_t i = 0; i <= 5; ++i) {
-            const units::RobotBody& b = m.PlayerUnits(i)->Body();
+            const units::RobotBody& b = form_.squads.PlayerUnits(i)->Body();
             if (!m.PlayerRobots(i).Alive ||
                 std::hypot(b.posX - target->OrderX, b.posY - target->OrderY) <= 300)
                 continue;

@@ -197,7 +197,7 @@ TEST_F(AudioGameTest, AFightIsHeardBySideAndKind) {
     // An enemy robot of each kind among the player's robots: everybody is within range.
     const struct { int16_t index, x, y; } arrivals[] = {{0, 330, 330}, {3, 430, 230}};
     for (const auto& a : arrivals) {
-        m.EnemyUnits(a.index)->SetPosition(a.x, a.y);
+        form->squads.EnemyUnits(a.index)->SetPosition(a.x, a.y);
         m.EnemyRobots(a.index).X = a.x;
         m.EnemyRobots(a.index).Y = a.y;
     }

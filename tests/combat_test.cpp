@@ -83,7 +83,7 @@ TEST_F(Combat, TwoNearEnemiesInARowLoseTheOrder) {
 TEST_F(Combat, ExplosionsLastEighteenThenSixteenCallsWithTheSharedSelector) {
     AddPlayer(0, 500, 500);
     units::clsRobot& b = AddPlayer(1, 900, 500);
-    units::clsRobot& a = *module.PlayerUnits(0);
+    units::clsRobot& a = *squads.PlayerUnits(0);
     module.PlayerRobots(0).Alive = module.PlayerRobots(1).Alive = false;
     int calls = 0;
     while (!module.PlayerRobots(0).Alive && calls < 100) {

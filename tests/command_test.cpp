@@ -29,7 +29,7 @@ class CommandTest : public test::GameFixture {
         // from the enemy's corner.
         for (int16_t i = 0; i <= 5; ++i) Place(i, static_cast<int16_t>(1200 + 100 * i), 1200);
     }
-    void Place(int16_t i, int16_t x, int16_t y) { form->module.PlayerUnits(i)->SetPosition(x, y); }
+    void Place(int16_t i, int16_t x, int16_t y) { form->squads.PlayerUnits(i)->SetPosition(x, y); }
     void Mouse(int32_t pass, Type type, float x, float y, int16_t button = 0, int16_t shift = 0) {
         pump.AddEvent(pass, {type, button, shift, x, y});
     }
@@ -208,8 +208,8 @@ TEST_F(CommandTest, OrderToAGroupOfThreeSendsAllToTheSamePoint) {
             SCOPED_TRACE(i);
             EXPECT_EQ(m.PlayerRobots(i).OrderX, 500);
             EXPECT_EQ(m.PlayerRobots(i).OrderY, 300);
-            EXPECT_TRUE(m.PlayerUnits(i)->Body().moving);
-            const units::RobotBody& b = m.PlayerUnits(i)->Body();
+            EXPECT_TRUE(form->squads.PlayerUnits(i)->Body().moving);
+            const units::RobotBody& b = form->squads.PlayerUnits(i)->Body();
             startDistance[i] = std::hypot(500 - b.posX, 300 - b.posY);
         }
     });
@@ -217,7 +217,7 @@ TEST_F(CommandTest, OrderToAGroupOfThreeSendsAllToTheSamePoint) {
     EXPECT_EQ(m.PlayerRobots(3).OrderX, 0) << "robots outside the group get no order";
     for (int16_t i = 0; i <= 2; ++i) {
         SCOPED_TRACE(i);
-        const units::RobotBody& b = m.PlayerUnits(i)->Body();
+        const units::RobotBody& b = form->squads.PlayerUnits(i)->Body();
         EXPECT_LT(std::hypot(500 - b.posX, 300 - b.posY), startDistance[i] - 150)
             << "walked most of the way in five seconds";
     }

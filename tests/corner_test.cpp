@@ -18,7 +18,7 @@ TEST_F(Corner, ARobotThereWithNoEnemyNearTakesNoDamage) {
     pump.SetPumpHook([&] {
         if (form->PassNumber() != 1) return;
         float x = 0, y = 0;
-        m.PlayerUnits(0)->GetPosition(x, y);
+        form->squads.PlayerUnits(0)->GetPosition(x, y);
         const float boxY = y - 30;  // inside the robot's selection box, which reaches up
         form->MouseDown(platform::kLeftButton, 0, x, boxY);
         form->MouseUp(platform::kLeftButton, 0, x, boxY);

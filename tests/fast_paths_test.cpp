@@ -255,12 +255,12 @@ void PlayFight(const std::function<void(const Form1&, const Surface&)>& seeFrame
         m.ScrollY = 1000;
         for (int16_t i = 0; i <= 4; ++i) {
             const auto x = static_cast<int16_t>(1160 + 60 * (i % 3));
-            m.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
-            m.EnemyUnits(i)->SetPosition(x, static_cast<int16_t>(1260 + 60 * (i / 3)));
+            form.squads.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
+            form.squads.EnemyUnits(i)->SetPosition(x, static_cast<int16_t>(1260 + 60 * (i / 3)));
             m.EnemyRobots(i).SavedOrderX = m.EnemyRobots(i).SavedOrderY = 0;
         }
-        m.PlayerUnits(5)->SetPosition(1010, 1200);
-        m.EnemyUnits(5)->SetPosition(1300, 1470);
+        form.squads.PlayerUnits(5)->SetPosition(1010, 1200);
+        form.squads.EnemyUnits(5)->SetPosition(1300, 1470);
         m.EnemyRobots(5).SavedOrderX = m.EnemyRobots(5).SavedOrderY = 0;
     });
     // A band dragged with Shift over the fight, an order (and its acknowledgement), then the

@@ -78,8 +78,8 @@ nlohmann::json DescribeState(const Form1& form) {
         {"messageVisible", form.messageVisible},
         {"EnemyTargetBase", m.EnemyTargetBase},
         {"Bases", bases},
-        {"PlayerRobots", DescribeRobots(m.PlayerRobots, m.PlayerUnits)},
-        {"EnemyRobots", DescribeRobots(m.EnemyRobots, m.EnemyUnits)},
+        {"PlayerRobots", DescribeRobots(m.PlayerRobots, form.squads.PlayerUnits)},
+        {"EnemyRobots", DescribeRobots(m.EnemyRobots, form.squads.EnemyUnits)},
     };
 }
 

@@ -36,7 +36,7 @@ void SelectByClick(Form1& form, float x, float y) {
     const float cy = y + static_cast<float>(m.ScrollY);
     for (int16_t i = 0; i <= 5; ++i) {
         float ux = 0, uy = 0;
-        m.PlayerUnits(i)->GetPosition(ux, uy);
+        form.squads.PlayerUnits(i)->GetPosition(ux, uy);
         if (HitByClick(ux, uy, cx, cy)) m.SelectedUnit = i;
     }
 }
@@ -48,7 +48,7 @@ void SelectByBand(Form1& form) {
                     form.mouseY + m.ScrollY};
     for (int16_t i = 0; i <= 5; ++i) {
         float ux = 0, uy = 0;
-        m.PlayerUnits(i)->GetPosition(ux, uy);
+        form.squads.PlayerUnits(i)->GetPosition(ux, uy);
         if (!CaughtByBand(ux, uy, band)) continue;
         form.selection.push_back(i);
         form.groupSelected = true;
@@ -63,10 +63,10 @@ void OrderSelection(Form1& form, platform::Random& random) {
     const int16_t py = CheckedInt16(form.mouseY + m.ScrollY);
     if (form.groupSelected) {
         for (size_t k = 1; k < form.selection.size(); ++k)
-            GiveOrder(m, form.selection.at(k), px, py);
+            GiveOrder(m, form.squads, form.selection.at(k), px, py);
         form.shiftPressed = false;
     } else if (m.SelectedUnit >= 0) {
-        GiveOrder(m, m.SelectedUnit, px, py);
+        GiveOrder(m, form.squads, m.SelectedUnit, px, py);
     }
     form.messageText = PickAcknowledgement(random);
 }

@@ -13,14 +13,15 @@
 #include "audio/mod_dx_music.h"
 #include "audio/mod_dx_sound.h"
 #include "gfx/text_surface.h"
+#include "match/module1.h"
 #include "platform/events/timer.h"
 #include "platform/events/window_events.h"
 #include "platform/pictures/rect.h"
 #include "platform/pictures/text_font.h"
 #include "shell/guarded_events.h"
-#include "shell/module1.h"
 #include "shell/pictures.h"
 #include "shell/platform_set.h"
+#include "units/squads.h"
 #include "units/unit_services.h"
 
 namespace salvo {
@@ -63,7 +64,8 @@ class Form1 final : public platform::WindowEvents {
     /// Index of the pass being run or last run; -1 before the first pass of the match.
     int64_t PassNumber() const { return passNumber_; }
 
-    Module1 module;           ///< the shared state of the game
+    Module1 module;           ///< the records the whole match shares
+    units::Squads squads;     ///< the robot objects of both sides
     audio::modDXSound sound;  ///< the sound effects
     audio::modDXMusic music;  ///< the song
     Pictures pictures;

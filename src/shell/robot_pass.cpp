@@ -29,7 +29,7 @@ void Form1::PlaySound(int16_t slot) {
 }
 
 void Form1::PlayerTurn(int16_t i) {
-    units::clsRobot& unit = *module.PlayerUnits(i);
+    units::clsRobot& unit = *squads.PlayerUnits(i);
     RobotRecord& r = module.PlayerRobots(i);
     Guarded([&] { unit.UpdateAI(); });
     Guarded([&] { unit.UpdateMove(i); });
@@ -50,7 +50,7 @@ void Form1::PlayerTurn(int16_t i) {
 }
 
 void Form1::EnemyTurn(int16_t i) {
-    units::ClsEnRobots& unit = *module.EnemyUnits(i);
+    units::ClsEnRobots& unit = *squads.EnemyUnits(i);
     RobotRecord& r = module.EnemyRobots(i);
     Guarded([&] { unit.UpdateAI(); });
     Guarded([&] { unit.UpdateMove(i); });
@@ -98,9 +98,9 @@ void Form1::LiveOverlays(int16_t i, bool playerSide, int32_t bx, int32_t frameTo
         // Destroyed now: from the next pass on the wreck burns until it is put back.
         Guarded([&] { PlaySound(DestroyedSound(playerSide, r.Kind)); });
         if (playerSide)
-            module.PlayerUnits(i)->StopMovement();
+            squads.PlayerUnits(i)->StopMovement();
         else
-            module.EnemyUnits(i)->StopMovement();
+            squads.EnemyUnits(i)->StopMovement();
         r.Alive = false;
         Guarded([&] {
             if (playerSide) {
@@ -131,7 +131,7 @@ void Form1::DrawSelectionBox(int16_t i) {
         const int16_t robot = selection.at(entry);
         if (!module.PlayerRobots(robot).Alive) return;
         float ux = 0, uy = 0;
-        module.PlayerUnits(robot)->GetPosition(ux, uy);
+        squads.PlayerUnits(robot)->GetPosition(ux, uy);
         DrawUnitBox(module.PlayerRobots(robot).Kind,
                     RoundToInt32(ux - static_cast<float>(module.ScrollX)),
                     RoundToInt32(uy - static_cast<float>(module.ScrollY)));

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "common/numeric.h"
+#include "match/module1.h"
 #include "platform/pictures/rect.h"
-#include "shell/module1.h"
 
 namespace salvo::shots {
 

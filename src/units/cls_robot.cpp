@@ -1,7 +1,7 @@
 #include "units/cls_robot.h"
 
 #include "common/numeric.h"
-#include "shell/module1.h"
+#include "match/module1.h"
 #include "units/capture.h"
 #include "units/engagement.h"
 #include "units/facing.h"

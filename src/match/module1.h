@@ -1,14 +1,12 @@
-// The state every part of the game shares. The game owns one Module1 and hands it by
-// reference to whoever needs it; every test builds a fresh one.
+// The records every part of the match shares. The game owns one Module1 and hands it by
+// reference to whoever needs it; every test builds a fresh one. The robot objects that read
+// and write these records are not here but in units::Squads: the records lie below the units.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "match/base_distance.h"
 #include "match/robot_record.h"
-#include "units/cls_en_robots.h"
-#include "units/cls_robot.h"
 #include "world/bases.h"
 #include "world/map_grid.h"
 
@@ -19,8 +17,6 @@ struct Module1 {
     world::BaseArray Bases;  ///< Bases(1..5)
     RobotArray PlayerRobots;
     RobotArray EnemyRobots;
-    BoundedArray<std::unique_ptr<units::clsRobot>, 0, 5> PlayerUnits;
-    BoundedArray<std::unique_ptr<units::ClsEnRobots>, 0, 5> EnemyUnits;
 
     int16_t ScrollX = 0;  ///< camera: world point at the screen's top-left corner
     int16_t ScrollY = 0;
