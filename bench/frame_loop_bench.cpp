@@ -54,7 +54,7 @@ void RunMatch(benchmark::State& state, const std::function<void(Form1&)>& setUp)
         HeadlessMatch match(1);
         Form1& form = match.form;
         match.display.SetFlipObserver([&](const platform::Surface&) {
-            if (form.PassNumber() + 1 >= kPassesPerRun) form.running = false;
+            if (form.PassNumber() + 1 >= kPassesPerRun) form.loop.running = false;
         });
         match.Start();
         setUp(form);
@@ -121,14 +121,14 @@ void BM_MessageAndBand(benchmark::State& state) {
     // its limit never ends it: its text picture is made anew each pass) and a band held
     // across most of the playfield.
     RunMatch(state, [](Form1& form) {
-        form.messageText = "on your commands";
-        form.messageVisible = true;
-        form.messageFrame = form.messageFrames + 1;
-        form.leftDown = form.shiftPressed = true;
-        form.module.DragStartX = 40;
-        form.module.DragStartY = 30;
-        form.mouseX = 600;
-        form.mouseY = 340;
+        form.message.messageText = "on your commands";
+        form.message.messageVisible = true;
+        form.message.messageFrame = form.message.messageFrames + 1;
+        form.controls.leftDown = form.controls.shiftPressed = true;
+        form.controls.DragStartX = 40;
+        form.controls.DragStartY = 30;
+        form.controls.mouseX = 600;
+        form.controls.mouseY = 340;
     });
 }
 BENCHMARK(BM_MessageAndBand)->Unit(benchmark::kMillisecond);

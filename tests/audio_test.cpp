@@ -160,7 +160,7 @@ TEST_F(AudioGameTest, SongStartsBeforeTheTitleAndAgainWithinOnePassAfterItEnds) 
         }
         startsAtFlip.push_back(music.Starts().size());
         if (pass == 2) music.EndSong();  // after this pass's upkeep
-        if (pass == 5) form->running = false;
+        if (pass == 5) form->loop.running = false;
     });
     pump.SetPumpHook([&] {
         if (form->PassNumber() == 3) music.EndSong();  // in the yield, after the upkeep
@@ -211,7 +211,8 @@ TEST_F(AudioGameTest, AFightIsHeardBySideAndKind) {
     constexpr int64_t kPatience = 6000;  // passes; this fight ends far sooner
     display.SetFlipObserver([&](const platform::Surface&) {
         const bool allGuns = std::all_of(std::begin(kGuns), std::end(kGuns), heard);
-        if ((allGuns && anExplosion()) || form->PassNumber() >= kPatience) form->running = false;
+        if ((allGuns && anExplosion()) || form->PassNumber() >= kPatience)
+            form->loop.running = false;
     });
     RunUntilLoopEnds();
     for (const int16_t gun : kGuns) EXPECT_TRUE(heard(gun)) << "gun of slot " << gun;

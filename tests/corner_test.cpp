@@ -37,7 +37,7 @@ TEST_F(Corner, ARobotThereWithNoEnemyNearTakesNoDamage) {
         worstDamage = std::max(worstDamage, r.Damage);
         for (const RobotRecord& e : m.EnemyRobots)
             nearestEnemy = std::min(nearestEnemy, std::hypot(double{e.X} - r.X, double{e.Y} - r.Y));
-        if (form->PassNumber() >= 600) form->running = false;
+        if (form->PassNumber() >= 600) form->loop.running = false;
     });
     RunUntilLoopEnds();
 

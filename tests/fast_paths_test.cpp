@@ -282,7 +282,7 @@ void PlayFight(const std::function<void(const Form1&, const Surface&)>& seeFrame
     pump.AddEvent(307, {T::Move, 0, 0, 320, 200});
     display.SetFlipObserver([&](const Surface& frame) {
         seeFrame(form, frame);
-        if (form.PassNumber() + 1 >= kPasses) form.running = false;
+        if (form.PassNumber() + 1 >= kPasses) form.loop.running = false;
     });
     form.Load();
     form.Paint();
@@ -332,8 +332,8 @@ TEST(FastPathsTest, AScriptedFightLooksTheSameWithEveryShortcutOff) {
                 }
             last = pixels;
             ++passes;
-            band += form.leftDown && form.shiftPressed;
-            message += form.messageVisible;
+            band += form.controls.leftDown && form.controls.shiftPressed;
+            message += form.message.messageVisible;
             const Module1& m = form.module;
             for (int16_t i = 0; i <= 5; ++i) {
                 wrecks += !m.PlayerRobots(i).Alive + !m.EnemyRobots(i).Alive;

@@ -42,7 +42,7 @@ class GameFixture : public ::testing::Test {
     /// Stops the frame loop after pass `last`.
     void StopAfterPass(int32_t last) {
         display.SetFlipObserver([this, last](const platform::Surface&) {
-            if (form->PassNumber() >= last) form->running = false;
+            if (form->PassNumber() >= last) form->loop.running = false;
         });
     }
     void At(int32_t pass, platform::Notification::Type type, int16_t code = 0) {

@@ -102,7 +102,7 @@ TEST_F(MatchScenario, FightsDeathsRespawnsAndTheEndPicture) {
             if (m.Bases(k).Owner != owners[static_cast<size_t>(k - 1)]) ++ownerChanges;
             owners[static_cast<size_t>(k - 1)] = m.Bases(k).Owner;
         }
-        if (!form->running) endPixel = frame.GetPixel(320, 220);
+        if (!form->loop.running) endPixel = frame.GetPixel(320, 220);
     });
     RunUntilLoopEnds();
 

@@ -42,7 +42,7 @@ TEST_F(RobotPass, HealthBelowOneDestroysOnceAndTheWreckComesBack) {
     uint32_t dotPixel[4] = {};
     display.SetFlipObserver([&](const platform::Surface& frame) {
         if (form->PassNumber() <= 3) dotPixel[form->PassNumber()] = frame.GetPixel(70, 459);
-        if (form->PassNumber() >= 60) form->running = false;
+        if (form->PassNumber() >= 60) form->loop.running = false;
     });
     RunUntilLoopEnds();
     EXPECT_TRUE(m.PlayerRobots(0).Alive);

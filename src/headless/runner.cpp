@@ -174,7 +174,7 @@ int Run(const Options& options, std::ostream& err) {
         }
         if (trace.is_open() && pass % options.traceEvery == 0)
             trace << DescribeState(form).dump() << '\n';
-        if (options.passes && pass + 1 >= *options.passes) form.running = false;
+        if (options.passes && pass + 1 >= *options.passes) form.loop.running = false;
     });
 
     try {

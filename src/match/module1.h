@@ -20,13 +20,10 @@ struct Module1 {
 
     int16_t ScrollX = 0;  ///< camera: world point at the screen's top-left corner
     int16_t ScrollY = 0;
-    int16_t DragStartX = 0;  ///< screen point where the last button went down
-    int16_t DragStartY = 0;
     int16_t PlayerDrawX = 0;  ///< world position of the player robot drawn last
     int16_t PlayerDrawY = 0;
     int16_t EnemyDrawX = 0;  ///< the same for enemy robots
     int16_t EnemyDrawY = 0;
-    int16_t SelectedUnit = -1;  ///< player robot picked by a single click, -1 for none
 
     int16_t PlayerScore = 0;
     int16_t EnemyScore = 0;

@@ -124,18 +124,18 @@ void Form1::LiveOverlays(int16_t i, bool playerSide, int32_t bx, int32_t frameTo
 }
 
 void Form1::DrawSelectionBox(int16_t i) {
-    if (groupSelected) {
+    if (controls.groupSelected) {
         // Entry i + 1 of the group belongs to turn i.
         const size_t entry = static_cast<size_t>(i) + 1;
-        if (entry >= selection.size()) return;
-        const int16_t robot = selection.at(entry);
+        if (entry >= controls.selection.size()) return;
+        const int16_t robot = controls.selection.at(entry);
         if (!module.PlayerRobots(robot).Alive) return;
         float ux = 0, uy = 0;
         squads.PlayerUnits(robot)->GetPosition(ux, uy);
         DrawUnitBox(module.PlayerRobots(robot).Kind,
                     RoundToInt32(ux - static_cast<float>(module.ScrollX)),
                     RoundToInt32(uy - static_cast<float>(module.ScrollY)));
-    } else if (i == module.SelectedUnit && module.PlayerRobots(i).Alive) {
+    } else if (i == controls.SelectedUnit && module.PlayerRobots(i).Alive) {
         DrawUnitBox(module.PlayerRobots(i).Kind, module.PlayerDrawX - module.ScrollX,
                     module.PlayerDrawY - module.ScrollY);
     }
