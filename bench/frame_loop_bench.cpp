@@ -27,7 +27,7 @@ constexpr int kPassesPerRun = 600;
 /// A fresh match on the headless platform, past its title once `Start` has run.
 struct HeadlessMatch {
     explicit HeadlessMatch(uint32_t seed) : random(seed) {
-        pump.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
+        pump.AddTitleEvent({platform::Notification::Type::Key, platform::kKeySpace});
     }
     void Start() {
         form.Load();
@@ -54,7 +54,7 @@ void RunMatch(benchmark::State& state, const std::function<void(Form1&)>& setUp)
         HeadlessMatch match(1);
         Form1& form = match.form;
         match.display.SetFlipObserver([&](const platform::Surface&) {
-            if (form.PassNumber() + 1 >= kPassesPerRun) form.running = false;
+            if (form.PassNumber() + 1 >= kPassesPerRun) form.loop.running = false;
         });
         match.Start();
         setUp(form);
@@ -65,7 +65,7 @@ void RunMatch(benchmark::State& state, const std::function<void(Form1&)>& setUp)
 }
 
 void Order(Form1& form, int16_t i, int16_t x, int16_t y) {
-    units::clsRobot& robot = *form.module.PlayerUnits(i);
+    units::clsRobot& robot = *form.squads.PlayerUnits(i);
     robot.SetDestination(x, y);
     float px = 0, py = 0;
     robot.GetPosition(px, py);
@@ -108,8 +108,8 @@ void BM_TwelveFighting(benchmark::State& state) {
         m.ScrollY = 1000;
         for (int16_t i = 0; i <= 5; ++i) {
             const auto x = static_cast<int16_t>(1160 + 60 * (i % 3));
-            m.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
-            m.EnemyUnits(i)->SetPosition(x, static_cast<int16_t>(1260 + 60 * (i / 3)));
+            form.squads.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
+            form.squads.EnemyUnits(i)->SetPosition(x, static_cast<int16_t>(1260 + 60 * (i / 3)));
             m.EnemyRobots(i).SavedOrderX = m.EnemyRobots(i).SavedOrderY = 0;
         }
     });
@@ -121,14 +121,14 @@ void BM_MessageAndBand(benchmark::State& state) {
     // its limit never ends it: its text picture is made anew each pass) and a band held
     // across most of the playfield.
     RunMatch(state, [](Form1& form) {
-        form.messageText = "on your commands";
-        form.messageVisible = true;
-        form.messageFrame = form.messageFrames + 1;
-        form.leftDown = form.shiftPressed = true;
-        form.module.DragStartX = 40;
-        form.module.DragStartY = 30;
-        form.mouseX = 600;
-        form.mouseY = 340;
+        form.message.messageText = "on your commands";
+        form.message.messageVisible = true;
+        form.message.messageFrame = form.message.messageFrames + 1;
+        form.controls.leftDown = form.controls.shiftPressed = true;
+        form.controls.DragStartX = 40;
+        form.controls.DragStartY = 30;
+        form.controls.mouseX = 600;
+        form.controls.mouseY = 340;
     });
 }
 BENCHMARK(BM_MessageAndBand)->Unit(benchmark::kMillisecond);
@@ -162,12 +162,12 @@ class Commander {
     }
     void SendIdleRobotsToTheEnemy() {
         Module1& m = form_.module;
-        const units::RobotRecord* target = nullptr;
-        for (const units::RobotRecord& enemy : m.EnemyRobots)
+        const RobotRecord* target = nullptr;
+        for (const RobotRecord& enemy : m.EnemyRobots)
             if (!target && enemy.Alive && enemy.OrderX > 0 && enemy.OrderY > 0) target = &enemy;
         if (!target) return;
         for (int16_t i = 0; i <= 5; ++i) {
-            const units::RobotBody& b = m.PlayerUnits(i)->Body();
+            const units::RobotBody& b = form_.squads.PlayerUnits(i)->Body();
             if (!m.PlayerRobots(i).Alive ||
                 std::hypot(b.posX - target->OrderX, b.posY - target->OrderY) <= 300)
                 continue;

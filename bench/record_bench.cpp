@@ -28,7 +28,7 @@ struct StartedMatch {
         : display(&clock, 16),
           pump(clock, [this] { return form.PassNumber(); }),
           form({display, pump, clock, random, sound, music}, SALVO_ASSET_DIR) {
-        pump.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
+        pump.AddTitleEvent({platform::Notification::Type::Key, platform::kKeySpace});
         form.Load();
         form.Paint();
     }

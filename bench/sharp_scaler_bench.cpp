@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pictures/picture_layout.h"
 #include "platform/screen/display.h"
+#include "platform/screen/picture_layout.h"
 #include "platform/screen/sharp_scaler.h"
 
 namespace {

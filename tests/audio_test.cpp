@@ -160,7 +160,7 @@ TEST_F(AudioGameTest, SongStartsBeforeTheTitleAndAgainWithinOnePassAfterItEnds) 
         }
         startsAtFlip.push_back(music.Starts().size());
         if (pass == 2) music.EndSong();  // after this pass's upkeep
-        if (pass == 5) form->running = false;
+        if (pass == 5) form->loop.running = false;
     });
     pump.SetPumpHook([&] {
         if (form->PassNumber() == 3) music.EndSong();  // in the yield, after the upkeep
@@ -197,7 +197,7 @@ TEST_F(AudioGameTest, AFightIsHeardBySideAndKind) {
     // An enemy robot of each kind among the player's robots: everybody is within range.
     const struct { int16_t index, x, y; } arrivals[] = {{0, 330, 330}, {3, 430, 230}};
     for (const auto& a : arrivals) {
-        m.EnemyUnits(a.index)->SetPosition(a.x, a.y);
+        form->squads.EnemyUnits(a.index)->SetPosition(a.x, a.y);
         m.EnemyRobots(a.index).X = a.x;
         m.EnemyRobots(a.index).Y = a.y;
     }
@@ -211,7 +211,8 @@ TEST_F(AudioGameTest, AFightIsHeardBySideAndKind) {
     constexpr int64_t kPatience = 6000;  // passes; this fight ends far sooner
     display.SetFlipObserver([&](const platform::Surface&) {
         const bool allGuns = std::all_of(std::begin(kGuns), std::end(kGuns), heard);
-        if ((allGuns && anExplosion()) || form->PassNumber() >= kPatience) form->running = false;
+        if ((allGuns && anExplosion()) || form->PassNumber() >= kPatience)
+            form->loop.running = false;
     });
     RunUntilLoopEnds();
     for (const int16_t gun : kGuns) EXPECT_TRUE(heard(gun)) << "gun of slot " << gun;

@@ -39,7 +39,7 @@ TEST_F(Combat, EngagesAtTwoHundredFiftyNotBeyond) {
 
 TEST_F(Combat, FiresAtTheLowestNearAtMostEvery150MsAndKeepsTheOrderAcrossAFarOne) {
     units::clsRobot& robot = AddPlayer(0, 1000, 1000, 2);
-    units::RobotRecord& r = module.PlayerRobots(0);
+    RobotRecord& r = module.PlayerRobots(0);
     r.OrderX = 1500;
     r.OrderY = 1600;
     module.EnemyRobots(2).X = 1100, module.EnemyRobots(2).Y = 900;  // up and right: 3
@@ -52,7 +52,7 @@ TEST_F(Combat, FiresAtTheLowestNearAtMostEvery150MsAndKeepsTheOrderAcrossAFarOne
         if (sounds.size() > before) {
             ++salvoes;
             EXPECT_EQ(robot.GetTurn(), 3) << "enemy 2 is fired at, not enemy 4";
-            shots::BulletRecord& last = r.Bullets.back();
+            BulletRecord& last = r.Bullets.back();
             EXPECT_EQ(last.Direction, 3);
             last = {};
         }
@@ -67,7 +67,7 @@ TEST_F(Combat, FiresAtTheLowestNearAtMostEvery150MsAndKeepsTheOrderAcrossAFarOne
 
 TEST_F(Combat, TwoNearEnemiesInARowLoseTheOrder) {
     units::clsRobot& robot = AddPlayer(0, 1000, 1000, 1);
-    units::RobotRecord& r = module.PlayerRobots(0);
+    RobotRecord& r = module.PlayerRobots(0);
     r.OrderX = 1500;
     r.OrderY = 1600;
     module.EnemyRobots(0).X = 1100, module.EnemyRobots(0).Y = 1000;
@@ -83,7 +83,7 @@ TEST_F(Combat, TwoNearEnemiesInARowLoseTheOrder) {
 TEST_F(Combat, ExplosionsLastEighteenThenSixteenCallsWithTheSharedSelector) {
     AddPlayer(0, 500, 500);
     units::clsRobot& b = AddPlayer(1, 900, 500);
-    units::clsRobot& a = *module.PlayerUnits(0);
+    units::clsRobot& a = *squads.PlayerUnits(0);
     module.PlayerRobots(0).Alive = module.PlayerRobots(1).Alive = false;
     int calls = 0;
     while (!module.PlayerRobots(0).Alive && calls < 100) {
@@ -182,7 +182,7 @@ struct SideValues {
     int16_t Module1::*drawX;
     float Module1::*sideStepX;
     uint8_t Module1::*explosionSheet;
-    units::RobotArray Module1::*records;
+    RobotArray Module1::*records;
     int16_t twinGunSound;
 };
 const SideValues kPlayerValues{&Module1::PlayerDrawX, &Module1::SideStepX,
@@ -214,7 +214,7 @@ TEST_P(OwnSide, DrawsSideStepsFiresAndBurnsOnItsOwnSidesValues) {
     EXPECT_EQ(module.*Other().sideStepX, 0);
 
     // A robot of the other side within range: the salvo goes into the own record.
-    units::RobotRecord& foe = (module.*(Other().records))(3);
+    RobotRecord& foe = (module.*(Other().records))(3);
     foe.X = foe.Y = 1100;
     clock.Advance(1000);
     mover.UpdateAI();

@@ -17,7 +17,7 @@
 namespace salvo {
 namespace {
 
-using Type = platform::ScriptEvent::Type;
+using Type = platform::Notification::Type;
 using platform::kLeftButton;
 using platform::kRightButton;
 
@@ -29,7 +29,7 @@ class CommandTest : public test::GameFixture {
         // from the enemy's corner.
         for (int16_t i = 0; i <= 5; ++i) Place(i, static_cast<int16_t>(1200 + 100 * i), 1200);
     }
-    void Place(int16_t i, int16_t x, int16_t y) { form->module.PlayerUnits(i)->SetPosition(x, y); }
+    void Place(int16_t i, int16_t x, int16_t y) { form->squads.PlayerUnits(i)->SetPosition(x, y); }
     void Mouse(int32_t pass, Type type, float x, float y, int16_t button = 0, int16_t shift = 0) {
         pump.AddEvent(pass, {type, button, shift, x, y});
     }
@@ -46,7 +46,7 @@ class CommandTest : public test::GameFixture {
         display.SetFlipObserver([&, last](const platform::Surface& frame) {
             if (form->PassNumber() < 0) return;
             look(form->PassNumber(), frame);
-            if (form->PassNumber() >= last) form->running = false;
+            if (form->PassNumber() >= last) form->loop.running = false;
         });
         RunUntilLoopEnds();
     }
@@ -77,16 +77,16 @@ TEST_F(CommandTest, EdgeScrollingIsOnOnlyOnTheOutermostColumnsAndRows) {
     for (const auto& m : moves) {
         SCOPED_TRACE(::testing::Message() << "(" << m.x << ", " << m.y << ")");
         form->MouseMove(0, 0, m.x, m.y);
-        EXPECT_EQ(form->mouseX, m.x);
-        EXPECT_EQ(form->mouseY, m.y);
-        EXPECT_EQ(form->scrollingX, m.scrollingX);
-        EXPECT_EQ(form->scrollDirX, m.dirX);
-        EXPECT_EQ(form->scrollingY, m.scrollingY);
-        EXPECT_EQ(form->scrollDirY, m.dirY);
+        EXPECT_EQ(form->controls.mouseX, m.x);
+        EXPECT_EQ(form->controls.mouseY, m.y);
+        EXPECT_EQ(form->controls.scrollingX, m.scrollingX);
+        EXPECT_EQ(form->controls.scrollDirX, m.dirX);
+        EXPECT_EQ(form->controls.scrollingY, m.scrollingY);
+        EXPECT_EQ(form->controls.scrollDirY, m.dirY);
     }
     form->MouseMove(0, 0, 10.5f, 21.5f);
-    EXPECT_EQ(form->mouseX, 10) << "halves round to even";
-    EXPECT_EQ(form->mouseY, 22);
+    EXPECT_EQ(form->controls.mouseX, 10) << "halves round to even";
+    EXPECT_EQ(form->controls.mouseY, 22);
 }
 
 TEST_F(CommandTest, MiniMapPressKeepsTheSelectionAndItsReleaseOnlyShowsTheMessage) {
@@ -94,34 +94,34 @@ TEST_F(CommandTest, MiniMapPressKeepsTheSelectionAndItsReleaseOnlyShowsTheMessag
     Place(4, 500, 250);
     form->MouseDown(kLeftButton, 0, 300, 220);
     form->MouseUp(kLeftButton, 0, 300, 220);
-    ASSERT_EQ(form->module.SelectedUnit, 2);
+    ASSERT_EQ(form->controls.SelectedUnit, 2);
 
-    form->messageFrame = 30;
+    form->message.messageFrame = 30;
     form->MouseDown(kRightButton, 0, 20, 400);
-    EXPECT_TRUE(form->miniMapDrag);
-    EXPECT_FALSE(form->leftDown);
-    EXPECT_TRUE(form->scrollingX);
-    EXPECT_TRUE(form->scrollingY);
-    EXPECT_EQ(form->mouseButton, 1) << "kept from the last playfield press";
+    EXPECT_TRUE(form->controls.miniMapDrag);
+    EXPECT_FALSE(form->controls.leftDown);
+    EXPECT_TRUE(form->controls.scrollingX);
+    EXPECT_TRUE(form->controls.scrollingY);
+    EXPECT_EQ(form->controls.mouseButton, 1) << "kept from the last playfield press";
     form->MouseMove(0, 0, 320, 240);
-    EXPECT_TRUE(form->scrollingX) << "a drag keeps the edge flags";
+    EXPECT_TRUE(form->controls.scrollingX) << "a drag keeps the edge flags";
 
     form->MouseUp(kRightButton, 0, 500, 220);  // released over robot 4
-    EXPECT_FALSE(form->miniMapDrag);
-    EXPECT_TRUE(form->messageVisible);
-    EXPECT_EQ(form->messageFrame, 30) << "the count is not restarted by the release";
-    EXPECT_EQ(form->module.SelectedUnit, 2);
+    EXPECT_FALSE(form->controls.miniMapDrag);
+    EXPECT_TRUE(form->message.messageVisible);
+    EXPECT_EQ(form->message.messageFrame, 30) << "the count is not restarted by the release";
+    EXPECT_EQ(form->controls.SelectedUnit, 2);
     EXPECT_EQ(form->module.PlayerRobots(2).OrderX, 0) << "no order from a minimap press";
 }
 
 TEST_F(CommandTest, PressOnThePlayfieldReleasedInTheMiniMapSelectsAtTheReleasePoint) {
     Place(3, 60, 460);  // its hit box holds world point (50, 420)
     form->MouseDown(kLeftButton, 0, 300, 200);
-    EXPECT_TRUE(form->leftDown);
-    EXPECT_FALSE(form->miniMapDrag);
+    EXPECT_TRUE(form->controls.leftDown);
+    EXPECT_FALSE(form->controls.miniMapDrag);
     form->MouseUp(kLeftButton, 0, 50, 420);
-    EXPECT_EQ(form->module.SelectedUnit, 3);
-    EXPECT_FALSE(form->messageVisible) << "only the click that follows shows the message";
+    EXPECT_EQ(form->controls.SelectedUnit, 3);
+    EXPECT_FALSE(form->message.messageVisible) << "only the click that follows shows the message";
 }
 
 TEST_F(CommandTest, ClickOnTwoOverlappingRobotsPicksTheHigherIndex) {
@@ -131,11 +131,11 @@ TEST_F(CommandTest, ClickOnTwoOverlappingRobotsPicksTheHigherIndex) {
     form->module.ScrollY = 50;
     form->MouseDown(kLeftButton, 0, 210, 230);  // world (310, 280): inside both boxes
     form->MouseUp(kLeftButton, 0, 210, 230);
-    EXPECT_EQ(form->module.SelectedUnit, 4);
+    EXPECT_EQ(form->controls.SelectedUnit, 4);
     form->MouseDown(kLeftButton, 0, 300, 100);  // empty ground: nothing selected
-    EXPECT_EQ(form->module.SelectedUnit, -1) << "the press already deselects";
+    EXPECT_EQ(form->controls.SelectedUnit, -1) << "the press already deselects";
     form->MouseUp(kLeftButton, 0, 300, 100);
-    EXPECT_EQ(form->module.SelectedUnit, -1);
+    EXPECT_EQ(form->controls.SelectedUnit, -1);
 }
 
 TEST_F(CommandTest, ModifierDragSelectsTheRobotsOfTheBandInIndexOrder) {
@@ -155,13 +155,13 @@ TEST_F(CommandTest, ModifierDragSelectsTheRobotsOfTheBandInIndexOrder) {
         SCOPED_TRACE(c.drag);
         form->MouseMove(0, 0, c.fromX, c.fromY);
         form->MouseDown(kLeftButton, c.modifier, c.fromX, c.fromY);
-        EXPECT_TRUE(form->shiftPressed);
+        EXPECT_TRUE(form->controls.shiftPressed);
         form->MouseMove(kLeftButton, c.modifier, c.toX, c.toY);
         form->MouseUp(kLeftButton, 0, c.toX, c.toY);  // the modifier counts at the press only
-        EXPECT_EQ(form->selection, c.selection);
-        EXPECT_TRUE(form->groupSelected);
-        EXPECT_FALSE(form->shiftPressed);
-        EXPECT_EQ(form->module.SelectedUnit, -1);
+        EXPECT_EQ(form->controls.selection, c.selection);
+        EXPECT_TRUE(form->controls.groupSelected);
+        EXPECT_FALSE(form->controls.shiftPressed);
+        EXPECT_EQ(form->controls.SelectedUnit, -1);
     }
 }
 
@@ -170,12 +170,12 @@ TEST_F(CommandTest, BandThatCatchesNothingLeavesTheModifierSet) {
     form->MouseDown(kLeftButton, platform::kCtrlMask, 100, 100);
     form->MouseMove(kLeftButton, 0, 150, 150);
     form->MouseUp(kLeftButton, 0, 150, 150);
-    EXPECT_FALSE(form->groupSelected);
-    EXPECT_EQ(form->selection.size(), 1u);
-    EXPECT_TRUE(form->shiftPressed);
+    EXPECT_FALSE(form->controls.groupSelected);
+    EXPECT_EQ(form->controls.selection.size(), 1u);
+    EXPECT_TRUE(form->controls.shiftPressed);
     form->MouseDown(kRightButton, 0, 400, 300);
     form->MouseUp(kRightButton, 0, 400, 300);
-    EXPECT_TRUE(form->shiftPressed) << "a right click without a group leaves it too";
+    EXPECT_TRUE(form->controls.shiftPressed) << "a right click without a group leaves it too";
 }
 
 TEST_F(CommandTest, OrdersDoNotLookAtAlive) {
@@ -183,7 +183,7 @@ TEST_F(CommandTest, OrdersDoNotLookAtAlive) {
     form->module.PlayerRobots(2).Alive = false;
     form->MouseDown(kLeftButton, 0, 300, 280);
     form->MouseUp(kLeftButton, 0, 300, 280);
-    ASSERT_EQ(form->module.SelectedUnit, 2) << "a wreck can be selected";
+    ASSERT_EQ(form->controls.SelectedUnit, 2) << "a wreck can be selected";
     form->MouseMove(0, 0, 500, 100);
     form->MouseDown(kRightButton, 0, 500, 100);
     form->MouseUp(kRightButton, 0, 500, 100);
@@ -208,16 +208,16 @@ TEST_F(CommandTest, OrderToAGroupOfThreeSendsAllToTheSamePoint) {
             SCOPED_TRACE(i);
             EXPECT_EQ(m.PlayerRobots(i).OrderX, 500);
             EXPECT_EQ(m.PlayerRobots(i).OrderY, 300);
-            EXPECT_TRUE(m.PlayerUnits(i)->Body().moving);
-            const units::RobotBody& b = m.PlayerUnits(i)->Body();
+            EXPECT_TRUE(form->squads.PlayerUnits(i)->Body().moving);
+            const units::RobotBody& b = form->squads.PlayerUnits(i)->Body();
             startDistance[i] = std::hypot(500 - b.posX, 300 - b.posY);
         }
     });
-    EXPECT_EQ(form->selection, (std::vector<int16_t>{0, 0, 1, 2}));
+    EXPECT_EQ(form->controls.selection, (std::vector<int16_t>{0, 0, 1, 2}));
     EXPECT_EQ(m.PlayerRobots(3).OrderX, 0) << "robots outside the group get no order";
     for (int16_t i = 0; i <= 2; ++i) {
         SCOPED_TRACE(i);
-        const units::RobotBody& b = m.PlayerUnits(i)->Body();
+        const units::RobotBody& b = form->squads.PlayerUnits(i)->Body();
         EXPECT_LT(std::hypot(500 - b.posX, 300 - b.posY), startDistance[i] - 150)
             << "walked most of the way in five seconds";
     }
@@ -245,7 +245,7 @@ TEST_F(CommandTest, RightClickWithNothingSelectedAnswersForTwentyFivePasses) {
     EXPECT_EQ(shown.size(), 25u) << "without a gap";
     const std::vector<std::string> answers = {"on your commands", "yes commander",
                                               "at your orders"};
-    EXPECT_NE(std::find(answers.begin(), answers.end(), form->messageText), answers.end());
+    EXPECT_NE(std::find(answers.begin(), answers.end(), form->message.messageText), answers.end());
     for (int16_t i = 0; i <= 5; ++i) EXPECT_EQ(form->module.PlayerRobots(i).OrderX, 0) << i;
 }
 
@@ -254,7 +254,7 @@ TEST_F(CommandTest, AllThreeAnswersComeUp) {
     for (int n = 0; n < 60; ++n) {
         form->MouseDown(kRightButton, 0, 400, 200);
         form->MouseUp(kRightButton, 0, 400, 200);
-        answers.insert(form->messageText);
+        answers.insert(form->message.messageText);
     }
     EXPECT_EQ(answers,
               (std::set<std::string>{"on your commands", "yes commander", "at your orders"}));
@@ -289,8 +289,8 @@ TEST_F(CommandTest, MiniMapDragPlacesTheViewUntilThePointerLeavesIt) {
         {0, 0},       {0, 0},       {1650, 2200}, {1650, 2200}, {1050, 2200},
         {1050, 2200}, {1050, 2200}, {1050, 2200}, {1050, 2200}, {1050, 2200}};
     EXPECT_EQ(camera, expected);
-    EXPECT_FALSE(form->miniMapDrag);
-    EXPECT_TRUE(form->messageVisible);
+    EXPECT_FALSE(form->controls.miniMapDrag);
+    EXPECT_TRUE(form->message.messageVisible);
 }
 
 TEST_F(CommandTest, AfterAMiniMapPressTheViewKeepsSteppingUntilThePointerMoves) {

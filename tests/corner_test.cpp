@@ -18,7 +18,7 @@ TEST_F(Corner, ARobotThereWithNoEnemyNearTakesNoDamage) {
     pump.SetPumpHook([&] {
         if (form->PassNumber() != 1) return;
         float x = 0, y = 0;
-        m.PlayerUnits(0)->GetPosition(x, y);
+        form->squads.PlayerUnits(0)->GetPosition(x, y);
         const float boxY = y - 30;  // inside the robot's selection box, which reaches up
         form->MouseDown(platform::kLeftButton, 0, x, boxY);
         form->MouseUp(platform::kLeftButton, 0, x, boxY);
@@ -32,12 +32,12 @@ TEST_F(Corner, ARobotThereWithNoEnemyNearTakesNoDamage) {
     float worstDamage = 0;
     bool arrived = false;
     display.SetFlipObserver([&](const platform::Surface&) {
-        const units::RobotRecord& r = m.PlayerRobots(0);
+        const RobotRecord& r = m.PlayerRobots(0);
         arrived = arrived || (std::fabs(r.X - 61) < 2 && std::fabs(r.Y - 59) < 2);
         worstDamage = std::max(worstDamage, r.Damage);
-        for (const units::RobotRecord& e : m.EnemyRobots)
+        for (const RobotRecord& e : m.EnemyRobots)
             nearestEnemy = std::min(nearestEnemy, std::hypot(double{e.X} - r.X, double{e.Y} - r.Y));
-        if (form->PassNumber() >= 600) form->running = false;
+        if (form->PassNumber() >= 600) form->loop.running = false;
     });
     RunUntilLoopEnds();
 

@@ -7,7 +7,7 @@
 namespace salvo {
 namespace {
 
-using Type = platform::ScriptEvent::Type;
+using Type = platform::Notification::Type;
 
 class EndScreenTest : public test::GameFixture {
   protected:
@@ -34,12 +34,12 @@ class EndScreenTest : public test::GameFixture {
 
 TEST_F(EndScreenTest, OutlivesAScoreOverflowUntilThePlayerLeaves) {
     StartMatch();
-    form->mouseX = form->mouseY = 0;  // the cursor away from the end picture
-    form->clockMinutes = 10;          // the next clock tick reads 10:01 and ends the match
+    form->controls.mouseX = form->controls.mouseY = 0;  // the cursor away from the end picture
+    form->clockMinutes = 10;  // the next clock tick reads 10:01 and ends the match
     form->module.PlayerScore = 32700;
     RunUntilLoopEnds();
     ASSERT_TRUE(form->LoopFinished());
-    ASSERT_FALSE(form->running);
+    ASSERT_FALSE(form->loop.running);
     // Five bases score 60 a tick: the first scoring tick on the end screen still fits 16 bits
     // (32760), the second would make 32820.
     for (int i = 1; i <= 5; ++i) form->module.Bases(i).Owner = world::kPlayerOwned;

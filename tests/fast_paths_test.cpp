@@ -243,7 +243,7 @@ void PlayFight(const std::function<void(const Form1&, const Surface&)>& seeFrame
     platform::HeadlessMusicDevice music;
     Form1 form({display, pump, clock, random, sound, music}, test::AssetDir());
     view = &form;
-    using T = platform::ScriptEvent::Type;
+    using T = platform::Notification::Type;
     pump.AddTitleEvent({T::Key, platform::kKeySpace});
     pump.SetPumpHook([&] {
         if (form.PassNumber() == 0) afterStart(display.BackBuffer());
@@ -255,12 +255,12 @@ void PlayFight(const std::function<void(const Form1&, const Surface&)>& seeFrame
         m.ScrollY = 1000;
         for (int16_t i = 0; i <= 4; ++i) {
             const auto x = static_cast<int16_t>(1160 + 60 * (i % 3));
-            m.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
-            m.EnemyUnits(i)->SetPosition(x, static_cast<int16_t>(1260 + 60 * (i / 3)));
+            form.squads.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
+            form.squads.EnemyUnits(i)->SetPosition(x, static_cast<int16_t>(1260 + 60 * (i / 3)));
             m.EnemyRobots(i).SavedOrderX = m.EnemyRobots(i).SavedOrderY = 0;
         }
-        m.PlayerUnits(5)->SetPosition(1010, 1200);
-        m.EnemyUnits(5)->SetPosition(1300, 1470);
+        form.squads.PlayerUnits(5)->SetPosition(1010, 1200);
+        form.squads.EnemyUnits(5)->SetPosition(1300, 1470);
         m.EnemyRobots(5).SavedOrderX = m.EnemyRobots(5).SavedOrderY = 0;
     });
     // A band dragged with Shift over the fight, an order (and its acknowledgement), then the
@@ -282,7 +282,7 @@ void PlayFight(const std::function<void(const Form1&, const Surface&)>& seeFrame
     pump.AddEvent(307, {T::Move, 0, 0, 320, 200});
     display.SetFlipObserver([&](const Surface& frame) {
         seeFrame(form, frame);
-        if (form.PassNumber() + 1 >= kPasses) form.running = false;
+        if (form.PassNumber() + 1 >= kPasses) form.loop.running = false;
     });
     form.Load();
     form.Paint();
@@ -332,8 +332,8 @@ TEST(FastPathsTest, AScriptedFightLooksTheSameWithEveryShortcutOff) {
                 }
             last = pixels;
             ++passes;
-            band += form.leftDown && form.shiftPressed;
-            message += form.messageVisible;
+            band += form.controls.leftDown && form.controls.shiftPressed;
+            message += form.message.messageVisible;
             const Module1& m = form.module;
             for (int16_t i = 0; i <= 5; ++i) {
                 wrecks += !m.PlayerRobots(i).Alive + !m.EnemyRobots(i).Alive;

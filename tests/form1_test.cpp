@@ -10,7 +10,7 @@
 namespace salvo {
 namespace {
 
-using Type = platform::ScriptEvent::Type;
+using Type = platform::Notification::Type;
 
 class Form1Test : public test::GameFixture {};
 
@@ -19,10 +19,10 @@ TEST_F(Form1Test, LoadSetsTheStartValues) {
     EXPECT_EQ(form->worldWidth, 2600);
     EXPECT_EQ(form->worldHeight, 2600);
     EXPECT_EQ(form->module.MapGrid.Columns(), 20);
-    EXPECT_EQ(form->module.SelectedUnit, -1);
-    EXPECT_EQ(form->messageFrames, 25);
-    EXPECT_EQ(form->messageRect, (platform::Rect{0, 0, 0, 15}));
-    EXPECT_EQ(form->selection.size(), 1u);
+    EXPECT_EQ(form->controls.SelectedUnit, -1);
+    EXPECT_EQ(form->message.messageFrames, 25);
+    EXPECT_EQ(form->message.messageRect, (platform::Rect{0, 0, 0, 15}));
+    EXPECT_EQ(form->controls.selection.size(), 1u);
     EXPECT_EQ(form->miniMapLeft, 10);
     EXPECT_EQ(form->miniMapTop, 390);
     for (const world::BaseRecord& b : form->module.Bases) {
@@ -43,14 +43,14 @@ TEST_F(Form1Test, TitleShowsUntilSpaceThenTheMatchIsReady) {
     StartMatch();
     EXPECT_EQ(titleFrames, 1);
     EXPECT_TRUE(creditDrawn) << "\"DELTA ORION\" in white at (280, 40)";
-    EXPECT_TRUE(form->startRequested);
-    EXPECT_FALSE(form->quitRequested);
+    EXPECT_TRUE(form->loop.startRequested);
+    EXPECT_FALSE(form->loop.quitRequested);
     EXPECT_TRUE(form->TMR.Enabled());
     EXPECT_TRUE(form->TimerGame.Enabled());
     EXPECT_FALSE(display.CursorVisible());
     EXPECT_EQ(form->pictures.surfLogo, nullptr) << "the title picture is released";
-    EXPECT_EQ(form->mouseX, 320);
-    EXPECT_EQ(form->mouseY, 240);
+    EXPECT_EQ(form->controls.mouseX, 320);
+    EXPECT_EQ(form->controls.mouseY, 240);
     EXPECT_EQ(form->module.ScrollX, 0);
 }
 
@@ -58,9 +58,9 @@ TEST_F(Form1Test, LaterPaintOnlyClearsTheStartRequest) {
     StartMatch();
     const platform::Surface* bar = form->pictures.surfBar.get();
     const int flips = display.FlipCount();
-    form->startRequested = true;
+    form->loop.startRequested = true;
     form->Paint();
-    EXPECT_FALSE(form->startRequested);
+    EXPECT_FALSE(form->loop.startRequested);
     EXPECT_EQ(form->pictures.surfBar.get(), bar) << "pictures are not loaded again";
     EXPECT_EQ(display.FlipCount(), flips) << "no second title screen";
 }
@@ -68,7 +68,7 @@ TEST_F(Form1Test, LaterPaintOnlyClearsTheStartRequest) {
 TEST_F(Form1Test, EscOnTheTitleQuitsAboutOneSecondLaterWithoutPlaying) {
     StartMatch(platform::kKeyEscape);
     const uint32_t escAt = clock.TickCount();
-    EXPECT_TRUE(form->quitRequested);
+    EXPECT_TRUE(form->loop.quitRequested);
     EXPECT_TRUE(form->TMR.Enabled()) << "the world is still set up";
     while (!form->Unloaded()) {
         pump.WaitForEvents();
@@ -114,7 +114,7 @@ TEST_F(Form1Test, EachPassDrawsGroundBasesAndBarBeforeTheYieldAndTheCursorAfter)
         front = &frame;
         if (form->PassNumber() == 2) {
             cursorAtFlip = frame.GetPixel(321, 243);
-            form->running = false;
+            form->loop.running = false;
         }
     });
     StartMatch();
@@ -208,14 +208,14 @@ TEST_F(MatchClockTest, MinuteTurnsAndScoresAtSixty) {
 }
 
 TEST_F(MatchClockTest, MatchEndsAtTenOhOneAndATieIsADefeat) {
-    form->running = true;
+    form->loop.running = true;
     Tick(599);
     EXPECT_EQ(form->clockMinutes, 9);
     EXPECT_EQ(form->clockSeconds, 59);
     Tick(1);
-    EXPECT_TRUE(form->running) << "10:00";
+    EXPECT_TRUE(form->loop.running) << "10:00";
     Tick(1);
-    EXPECT_FALSE(form->running) << "10:01";
+    EXPECT_FALSE(form->loop.running) << "10:01";
     const auto lose = gfx::LoadSurface(test::AssetDir() / "lose.bmp", 1, 1);
     const platform::Surface& back = display.BackBuffer();
     int same = 0;
@@ -257,11 +257,11 @@ TEST_P(CursorTest, IsTrimmedAtTheRightAndBottomEdges) {
                 ++expected;
                 drawn += frame.GetPixel(c.x + x, c.y + y) == pixel;
             }
-        form->running = false;
+        form->loop.running = false;
     });
     StartMatch();
-    form->mouseX = c.x;
-    form->mouseY = c.y;
+    form->controls.mouseX = c.x;
+    form->controls.mouseY = c.y;
     RunUntilLoopEnds();
     EXPECT_GT(expected, 0);
     EXPECT_EQ(drawn, expected);

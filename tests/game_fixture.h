@@ -27,7 +27,7 @@ class GameFixture : public ::testing::Test {
 
     /// Loads, shows the title and presses space (or the given key) on it.
     void StartMatch(int16_t titleKey = platform::kKeySpace) {
-        pump.AddTitleEvent({platform::ScriptEvent::Type::Key, titleKey});
+        pump.AddTitleEvent({platform::Notification::Type::Key, titleKey});
         form->Load();
         form->Paint();
     }
@@ -42,10 +42,10 @@ class GameFixture : public ::testing::Test {
     /// Stops the frame loop after pass `last`.
     void StopAfterPass(int32_t last) {
         display.SetFlipObserver([this, last](const platform::Surface&) {
-            if (form->PassNumber() >= last) form->running = false;
+            if (form->PassNumber() >= last) form->loop.running = false;
         });
     }
-    void At(int32_t pass, platform::ScriptEvent::Type type, int16_t code = 0) {
+    void At(int32_t pass, platform::Notification::Type type, int16_t code = 0) {
         pump.AddEvent(pass, {type, code});
     }
 

@@ -13,7 +13,7 @@
 namespace salvo::headless {
 namespace {
 
-using Type = platform::ScriptEvent::Type;
+using Type = platform::Notification::Type;
 
 TEST(ScriptTest, ReadsEveryEventKind) {
     std::istringstream in(

@@ -28,7 +28,7 @@ class MatchScenario : public test::GameFixture {
     /// own mouse notifications.
     void Order(int16_t i, int16_t x, int16_t y) {
         float ux = 0, uy = 0;
-        form->module.PlayerUnits(i)->GetPosition(ux, uy);
+        form->squads.PlayerUnits(i)->GetPosition(ux, uy);
         const auto [rx, ry] = LookAt(ux, uy - 30);  // the hit box reaches 72 pixels up
         form->MouseDown(platform::kLeftButton, 0, rx, ry);
         form->MouseUp(platform::kLeftButton, 0, rx, ry);
@@ -45,13 +45,13 @@ class MatchScenario : public test::GameFixture {
     /// for a player.
     void SendIdleRobotsToTheEnemy() {
         Module1& m = form->module;
-        const units::RobotRecord* errand = nullptr;
-        for (const units::RobotRecord& enemy : m.EnemyRobots)
+        const RobotRecord* errand = nullptr;
+        for (const RobotRecord& enemy : m.EnemyRobots)
             if (!errand && enemy.Alive && enemy.OrderX > 0 && enemy.OrderY > 0) errand = &enemy;
         if (!errand) return;
-        const units::RobotRecord& target = *errand;
+        const RobotRecord& target = *errand;
         for (int16_t i = 0; i <= 5; ++i) {
-            const units::RobotBody& b = m.PlayerUnits(i)->Body();
+            const units::RobotBody& b = form->squads.PlayerUnits(i)->Body();
             const bool far = std::hypot(b.posX - target.OrderX, b.posY - target.OrderY) > 300;
             // Points 80 pixels apart, so that the robots do not jostle for one.
             if (far && m.PlayerRobots(i).Alive)
@@ -71,7 +71,7 @@ TEST_F(MatchScenario, FightsDeathsRespawnsAndTheEndPicture) {
                         m.EnemyRobots(0).OrderX, m.EnemyRobots(0).OrderY);
             for (int i = 0; i < 6; ++i)
                 std::printf("P%d(%.0f,%.0f,%d) ", i, m.PlayerRobots(i).X, m.PlayerRobots(i).Y,
-                            m.PlayerUnits(i)->Body().moving);
+                            form->squads.PlayerUnits(i)->Body().moving);
             for (int i = 0; i < 6; ++i)
                 std::printf("E%d(%.0f,%.0f) ", i, m.EnemyRobots(i).X, m.EnemyRobots(i).Y);
             std::printf("\n");
@@ -102,7 +102,7 @@ TEST_F(MatchScenario, FightsDeathsRespawnsAndTheEndPicture) {
             if (m.Bases(k).Owner != owners[static_cast<size_t>(k - 1)]) ++ownerChanges;
             owners[static_cast<size_t>(k - 1)] = m.Bases(k).Owner;
         }
-        if (!form->running) endPixel = frame.GetPixel(320, 220);
+        if (!form->loop.running) endPixel = frame.GetPixel(320, 220);
     });
     RunUntilLoopEnds();
 

@@ -13,6 +13,7 @@
 #include "headless/script.h"
 #include "headless/state_digest.h"
 #include "headless/state_json.h"
+#include "platform/events/scripted_event_pump.h"
 #include "platform/random.h"
 #include "platform/screen/memory_display.h"
 #include "platform/sound/headless_audio.h"
@@ -88,7 +89,7 @@ RecordedMatch Record(const std::string& script) {
     std::istringstream lines(script);
     for (const headless::ScriptLine& line : headless::ParseScript(lines))
         scripted.AddEvent(line.pass, line.event);
-    scripted.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
+    scripted.AddTitleEvent({platform::Notification::Type::Key, platform::kKeySpace});
     form.Load();
     form.Paint();
     while (!form.Unloaded()) {
@@ -149,13 +150,13 @@ TEST(RecordingTest, TheRecorderWritesReadingsInRunsAndEventsInTheirPass) {
     recording::MatchRecorder recorder(
         out, 9, [&] { return pass; }, [] { return 0xabcull; });
     for (uint32_t ms : {5u, 5u, 5u, 6u}) recorder.NoteClock(ms);
-    recorder.NoteEvent({platform::ScriptEvent::Type::KeyPress, 32});
+    recorder.NoteEvent({platform::Notification::Type::KeyPress, 32});
     recorder.NotePump();  // no digest on the title
     pass = 0;
     recorder.NoteClock(16);
     recorder.NoteClock(16);
     recorder.NotePump();
-    recorder.NoteEvent({platform::ScriptEvent::Type::Down, 2, 3, 123.456f, 0.25f});
+    recorder.NoteEvent({platform::Notification::Type::Down, 2, 3, 123.456f, 0.25f});
     recorder.NotePump();  // one digest a pass
     pass = 1;
     for (uint32_t ms = 20; ms < 20 + recording::kRunsPerLine + 1; ++ms) recorder.NoteClock(ms);

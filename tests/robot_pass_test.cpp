@@ -18,11 +18,11 @@ TEST_F(RobotPass, MatchStartsWithTwelveRobotsAtTheirStartPoints) {
         EXPECT_EQ(m.EnemyRobots(i).Kind, i < 3 ? 1 : 2);
         EXPECT_EQ(m.PlayerRobots(i).Bullets.size(), 1u);
         // Frame sizes show that every Kind was set before the first Init.
-        EXPECT_EQ(m.PlayerUnits(i)->Body().frameW, i < 3 ? 82 : 72);
-        EXPECT_EQ(m.EnemyUnits(i)->Body().frameW, i < 3 ? 82 : 80);
+        EXPECT_EQ(form->squads.PlayerUnits(i)->Body().frameW, i < 3 ? 82 : 72);
+        EXPECT_EQ(form->squads.EnemyUnits(i)->Body().frameW, i < 3 ? 82 : 80);
     }
     float x = 0, y = 0;
-    m.PlayerUnits(3)->GetPosition(x, y);
+    form->squads.PlayerUnits(3)->GetPosition(x, y);
     EXPECT_EQ(x, 180);
     EXPECT_EQ(y, 380);
     EXPECT_EQ(m.EnemyRobots(4).X, 2150);
@@ -42,7 +42,7 @@ TEST_F(RobotPass, HealthBelowOneDestroysOnceAndTheWreckComesBack) {
     uint32_t dotPixel[4] = {};
     display.SetFlipObserver([&](const platform::Surface& frame) {
         if (form->PassNumber() <= 3) dotPixel[form->PassNumber()] = frame.GetPixel(70, 459);
-        if (form->PassNumber() >= 60) form->running = false;
+        if (form->PassNumber() >= 60) form->loop.running = false;
     });
     RunUntilLoopEnds();
     EXPECT_TRUE(m.PlayerRobots(0).Alive);

@@ -11,10 +11,8 @@
 namespace salvo::test {
 namespace {
 
-using shots::BulletRecord;
-
-units::RobotRecord Firer(float x, float y, uint8_t kind) {
-    units::RobotRecord r;
+RobotRecord Firer(float x, float y, uint8_t kind) {
+    RobotRecord r;
     r.X = x;
     r.Y = y;
     r.Kind = kind;
@@ -24,7 +22,7 @@ units::RobotRecord Firer(float x, float y, uint8_t kind) {
 }
 
 TEST(FireSalvo, ArmsTheGunsOfTheKindAtTheMuzzlesOfTheFacing) {
-    units::RobotRecord twin = Firer(500, 400, 1);
+    RobotRecord twin = Firer(500, 400, 1);
     shots::FireSalvo(twin, shots::PlayerMuzzles(), 0);
     const BulletRecord& a = twin.Bullets.back();
     EXPECT_EQ(a.X1, 473);
@@ -38,7 +36,7 @@ TEST(FireSalvo, ArmsTheGunsOfTheKindAtTheMuzzlesOfTheFacing) {
     EXPECT_EQ(a.Direction, 0);
     EXPECT_EQ(a.ShotSpeed, 50);
 
-    units::RobotRecord heavy = Firer(500, 400, 2);
+    RobotRecord heavy = Firer(500, 400, 2);
     shots::FireSalvo(heavy, shots::PlayerMuzzles(), 0);
     const BulletRecord& b = heavy.Bullets.back();
     EXPECT_EQ(b.X1, 473);
@@ -46,14 +44,14 @@ TEST(FireSalvo, ArmsTheGunsOfTheKindAtTheMuzzlesOfTheFacing) {
     EXPECT_FALSE(b.Alive1 || b.Alive3);
     EXPECT_TRUE(b.Alive2);
 
-    units::RobotRecord enemy = Firer(500, 400, 1);
+    RobotRecord enemy = Firer(500, 400, 1);
     shots::FireSalvo(enemy, shots::EnemyMuzzles(), 22);
     EXPECT_EQ(enemy.Bullets.back().X3, 485);
     EXPECT_EQ(enemy.Bullets.back().Y3, 401);
 }
 
 TEST(FireSalvo, TwoSalvoesWithoutAPassShareOneElement) {
-    units::RobotRecord r = Firer(500, 400, 2);
+    RobotRecord r = Firer(500, 400, 2);
     shots::FireSalvo(r, shots::PlayerMuzzles(), 0);
     r.Kind = 1;
     shots::FireSalvo(r, shots::PlayerMuzzles(), 6);
@@ -72,19 +70,18 @@ TEST(FireSalvo, TwoSalvoesWithoutAPassShareOneElement) {
 class ShotPass : public ::testing::Test {
   protected:
     ShotPass() {
-        for (units::RobotRecord& t : targets) t = Firer(-5000, -5000, 1);
+        for (RobotRecord& t : targets) t = Firer(-5000, -5000, 1);
     }
-    void Fly(units::RobotRecord& firer, const shots::ShotSide& side = shots::kPlayerShots) {
-        shots::FlyShots(firer, targets, side, *sprite, *screen, rect, 0, 0);
+    void Fly(RobotRecord& firer, const shots::ShotSide& side = shots::kPlayerShots) {
+        shots::FlyShots(firer, targets, side, *sprite, *screen, 0, 0);
     }
-    units::RobotArray targets;
-    platform::Rect rect;
+    RobotArray targets;
     std::unique_ptr<platform::Surface> sprite = Filled(6, 6, 0xFFFF00);
     std::unique_ptr<platform::Surface> screen = platform::Surface::Create(1280, 960);
 };
 
 TEST_F(ShotPass, AShotFliesFiftyAPassAndDiesBeyondThreeHundred) {
-    units::RobotRecord f = Firer(600, 500, 1);
+    RobotRecord f = Firer(600, 500, 1);
     shots::FireSalvo(f, shots::PlayerMuzzles(), 6);
     const std::vector<BulletRecord>& list = f.Bullets;
     const float expectedX[] = {631, 681, 731, 781, 831, 881, 931};
@@ -100,7 +97,27 @@ TEST_F(ShotPass, AShotFliesFiftyAPassAndDiesBeyondThreeHundred) {
         EXPECT_EQ(screen->GetPixel(static_cast<int>(s.X1), 440) != 0, live) << "drawn only live";
     }
     EXPECT_EQ(list[0].X3, 932);
-    EXPECT_EQ(rect, (platform::Rect{0, 0, 3, 3}));
+}
+
+TEST_F(ShotPass, AShotIsTheSpritesCornerSizedByTheGun) {
+    const struct {
+        uint8_t kind;
+        int size;
+    } cases[] = {{1, 3}, {2, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << int(c.kind));
+        RobotRecord f = Firer(600, 500, c.kind);
+        shots::FireSalvo(f, shots::PlayerMuzzles(), 6);
+        screen->Clear();
+        Fly(f);
+        // Shot 1 of a twin gun, shot 2 of a heavy one; the whole 6 x 6 sprite is lit.
+        const BulletRecord& s = f.Bullets[0];
+        const int x = static_cast<int>(c.kind == 1 ? s.X1 : s.X2);
+        const int y = static_cast<int>(c.kind == 1 ? s.Y1 : s.Y2);
+        EXPECT_NE(screen->GetPixel(x + c.size - 1, y + c.size - 1), 0u);
+        EXPECT_EQ(screen->GetPixel(x + c.size, y), 0u);
+        EXPECT_EQ(screen->GetPixel(x, y + c.size), 0u);
+    }
 }
 
 TEST_F(ShotPass, FlightStepsByFacing) {
@@ -117,7 +134,7 @@ TEST_F(ShotPass, FlightStepsByFacing) {
                           {13, -s14, c14}, {15, -50, 50},   {18, -50, 0},   {19, -s74, -c74},
                           {21, -50, -50},  {23, -s14, -c14}};
     for (const Case& c : cases) {
-        units::RobotRecord f = Firer(1000, 1000, 2);
+        RobotRecord f = Firer(1000, 1000, 2);
         shots::FireSalvo(f, shots::PlayerMuzzles(), 0);
         f.Bullets[0] = {};
         f.Bullets[0].X2 = 1000;
@@ -132,7 +149,7 @@ TEST_F(ShotPass, FlightStepsByFacing) {
 }
 
 TEST_F(ShotPass, RangeIsMeasuredFromTheFirerNowAndThreeHundredStaysLive) {
-    units::RobotRecord f = Firer(1000, 1000, 2);
+    RobotRecord f = Firer(1000, 1000, 2);
     BulletRecord& b = f.Bullets[0];
     b.X2 = 1300, b.Y2 = 1000, b.Alive2 = true;  // exactly 300, direction 0 but not moving
     b.Direction = 0, b.ShotSpeed = 0;
@@ -156,7 +173,7 @@ TEST_F(ShotPass, HitBoxesIncludeTheirBoundsAndEverySlotDamages) {
                           {&shots::kEnemyShots, -70, true}};
     for (const Case& c : cases) {
         targets(2) = Firer(1500, 1500, 1);
-        units::RobotRecord f = Firer(1400, 1400, 2);
+        RobotRecord f = Firer(1400, 1400, 2);
         BulletRecord& b = f.Bullets[0];
         b.X2 = 1500 + c.offset, b.Y2 = 1500 + c.offset;  // shot 2 is worth 0.2
         b.X1 = b.X3 = b.Y1 = b.Y3 = -3000;
@@ -167,7 +184,7 @@ TEST_F(ShotPass, HitBoxesIncludeTheirBoundsAndEverySlotDamages) {
     }
     // A spent, unarmed shot inside the box keeps damaging pass after pass.
     targets(2) = Firer(1500, 1500, 1);
-    units::RobotRecord f = Firer(1400, 1400, 1);
+    RobotRecord f = Firer(1400, 1400, 1);
     f.Bullets[0].X2 = 1500, f.Bullets[0].Y2 = 1500;
     f.Bullets[0].X1 = f.Bullets[0].X3 = f.Bullets[0].Y1 = f.Bullets[0].Y3 = -3000;
     f.Bullets[0].Filled = true;
@@ -180,14 +197,14 @@ TEST_F(ShotPass, BlankElementsHitNothingWhileSpentShotsKeepHurting) {
     for (const shots::ShotSide* side : {&shots::kPlayerShots, &shots::kEnemyShots}) {
         SCOPED_TRACE(side->hitBox);
         targets(0) = Firer(61, 59, 1);
-        units::RobotRecord idle = Firer(2000, 2000, 1);
+        RobotRecord idle = Firer(2000, 2000, 1);
         for (int pass = 0; pass < 10; ++pass) Fly(idle, *side);
         EXPECT_EQ(idle.Bullets.size(), 11u) << "ten blank elements at (0, 0)";
         EXPECT_EQ(targets(0).Damage, 0) << "blank elements are no shots";
 
         // A salvo fired at the corner: its shots hit once, then lie spent inside the box and
         // hurt again in every pass, 0.1 for shots 1 and 3 and 0.2 for the unarmed shot 2.
-        units::RobotRecord firer = Firer(200, 200, 1);
+        RobotRecord firer = Firer(200, 200, 1);
         shots::FireSalvo(firer, shots::PlayerMuzzles(), 21);  // up and to the left
         BulletRecord& salvo = firer.Bullets[0];
         salvo.X1 = salvo.X3 = salvo.X2 = 40;
@@ -202,7 +219,7 @@ TEST_F(ShotPass, BlankElementsHitNothingWhileSpentShotsKeepHurting) {
 }
 
 TEST_F(ShotPass, TheListGrowsToTwentyOneThenStartsAgain) {
-    units::RobotRecord f = Firer(-3000, -3000, 1);
+    RobotRecord f = Firer(-3000, -3000, 1);
     for (int pass = 1; pass <= 20; ++pass) {
         Fly(f);
         EXPECT_EQ(f.Bullets.size(), static_cast<size_t>(pass + 1));
@@ -217,7 +234,7 @@ TEST_F(ShotPass, TheListGrowsToTwentyOneThenStartsAgain) {
 }
 
 TEST_F(ShotPass, ADeadFirersShotsFlyAndHitButAreNotDrawn) {
-    units::RobotRecord f = Firer(600, 500, 1);
+    RobotRecord f = Firer(600, 500, 1);
     shots::FireSalvo(f, shots::PlayerMuzzles(), 6);
     f.Alive = false;
     screen->Clear();

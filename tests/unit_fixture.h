@@ -8,9 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "match/module1.h"
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "shell/module1.h"
+#include "units/squads.h"
 #include "units/unit_services.h"
 
 namespace salvo::test {
@@ -37,7 +38,7 @@ class UnitFixture : public ::testing::Test {
     }
 
     units::clsRobot& AddPlayer(int16_t i, int16_t x, int16_t y, uint8_t kind = 1) {
-        auto& unit = module.PlayerUnits(i);
+        auto& unit = squads.PlayerUnits(i);
         unit = std::make_unique<units::clsRobot>(services);
         unit->SetPosition(x, y);
         module.PlayerRobots(i).Kind = kind;
@@ -47,7 +48,7 @@ class UnitFixture : public ::testing::Test {
         return *unit;
     }
     units::ClsEnRobots& AddEnemy(int16_t i, int16_t x, int16_t y, uint8_t kind = 1) {
-        auto& unit = module.EnemyUnits(i);
+        auto& unit = squads.EnemyUnits(i);
         unit = std::make_unique<units::ClsEnRobots>(services);
         unit->SetPosition(x, y);
         module.EnemyRobots(i).X = x;
@@ -60,22 +61,22 @@ class UnitFixture : public ::testing::Test {
     /// Parks the records of robots a test does not use far away from everything.
     void ParkOthers() {
         for (int i = 0; i <= 5; ++i) {
-            if (!module.PlayerUnits(i)) module.PlayerRobots(i).X = module.PlayerRobots(i).Y = -5000;
-            if (!module.EnemyUnits(i)) module.EnemyRobots(i).X = module.EnemyRobots(i).Y = -5000;
+            if (!squads.PlayerUnits(i)) module.PlayerRobots(i).X = module.PlayerRobots(i).Y = -5000;
+            if (!squads.EnemyUnits(i)) module.EnemyRobots(i).X = module.EnemyRobots(i).Y = -5000;
         }
     }
     /// One pass of the movement of every robot that exists, the way the frame loop runs it.
     void Pass(uint32_t ms = 16) {
         clock.Advance(ms);
         for (int16_t i = 0; i <= 5; ++i) {
-            if (auto& u = module.PlayerUnits(i)) {
+            if (auto& u = squads.PlayerUnits(i)) {
                 u->UpdateMove(i);
                 u->UpdateAnimation();
                 u->Draw(*sheet, *screen, i);
             }
         }
         for (int16_t i = 0; i <= 5; ++i) {
-            if (auto& u = module.EnemyUnits(i)) {
+            if (auto& u = squads.EnemyUnits(i)) {
                 u->UpdateMove(i);
                 u->UpdateAnimation();
                 u->Draw(*sheet, *screen, i);
@@ -84,6 +85,7 @@ class UnitFixture : public ::testing::Test {
     }
 
     Module1 module;
+    units::Squads squads;
     platform::ManualClock clock;
     ChosenRandom random;
     std::vector<int16_t> sounds;

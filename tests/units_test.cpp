@@ -53,7 +53,7 @@ TEST_F(Legs, AxisParallelLegIsNeverStarted) {
 TEST_F(Legs, LegEndsPastItsPointThenSnapsOntoNearOrderPointWithOneMoreStep) {
     ParkOthers();
     units::clsRobot& robot = AddPlayer(0, 200, 200);
-    units::RobotRecord& r = module.PlayerRobots(0);
+    RobotRecord& r = module.PlayerRobots(0);
     r.OrderX = 308;  // 8 pixels from the leg's end: close enough to step onto
     r.OrderY = 300;
     robot.SetDestination(300, 300);

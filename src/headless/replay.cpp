@@ -104,7 +104,7 @@ void ReplaySession::Pump(platform::WindowEvents& sink) {
     }
     while (!difference_ && Next() && Next()->kind == Kind::Event) {
         if (!Expect(Kind::Event, "takes a notification")) break;
-        const platform::ScriptEvent event = recording_.items[next_++].event;
+        const platform::Notification event = recording_.items[next_++].event;
         platform::Deliver(sink, event);
     }
     if (difference_) Pump(sink);

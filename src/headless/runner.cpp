@@ -143,7 +143,7 @@ int Run(const Options& options, std::ostream& err) {
             pump.AddEvent(line.pass, line.event);
     }
     if (!pump.HasTitleEvents())
-        pump.AddTitleEvent({platform::ScriptEvent::Type::Key, platform::kKeySpace});
+        pump.AddTitleEvent({platform::Notification::Type::Key, platform::kKeySpace});
 
     std::ofstream trace;
     if (options.trace) {
@@ -174,7 +174,7 @@ int Run(const Options& options, std::ostream& err) {
         }
         if (trace.is_open() && pass % options.traceEvery == 0)
             trace << DescribeState(form).dump() << '\n';
-        if (options.passes && pass + 1 >= *options.passes) form.running = false;
+        if (options.passes && pass + 1 >= *options.passes) form.loop.running = false;
     });
 
     try {

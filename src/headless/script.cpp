@@ -16,7 +16,7 @@ namespace salvo::headless {
 
 namespace {
 
-using Type = platform::ScriptEvent::Type;
+using Type = platform::Notification::Type;
 
 struct EventSyntax {
     Type type;
@@ -118,7 +118,7 @@ bool NextLine(std::istream& in, std::string& line) {
 }
 
 /// The buttons and modifier bits the window reports; anything else no player can produce.
-void CheckMouseArguments(const platform::ScriptEvent& e, size_t line) {
+void CheckMouseArguments(const platform::Notification& e, size_t line) {
     if (e.code != platform::kLeftButton && e.code != platform::kRightButton &&
         e.code != platform::kMiddleButton)
         Fail(line, "button " + std::to_string(e.code) + " is not 1, 2 or 4");
@@ -155,7 +155,7 @@ std::vector<ScriptLine> ParseScript(std::istream& in) {
         if (w.size() != expected)
             Fail(number, Quoted(w[1]) + " takes " + std::to_string(expected - 2) + " arguments");
 
-        platform::ScriptEvent& e = line.event;
+        platform::Notification& e = line.event;
         e.type = syntax.type;
         size_t next = 2;
         if (syntax.integers >= 1) e.code = ParseInt16(w[next++], number, "code");

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/events/scripted_event_pump.h"
+#include "platform/events/window_events.h"
 
 namespace salvo::headless {
 
@@ -15,7 +15,7 @@ inline constexpr int32_t kTitlePass = -1;
 
 struct ScriptLine {
     int32_t pass = 0;
-    platform::ScriptEvent event;
+    platform::Notification event;
 };
 
 /// A malformed script; the message names the line.

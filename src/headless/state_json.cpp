@@ -18,10 +18,10 @@ void DescribeUnit(nlohmann::json& robot, const std::unique_ptr<Unit>& unit) {
 }
 
 template <class Units>
-nlohmann::json DescribeRobots(const units::RobotArray& robots, const Units& objects) {
+nlohmann::json DescribeRobots(const RobotArray& robots, const Units& objects) {
     nlohmann::json list = nlohmann::json::array();
     for (int i = 0; i <= 5; ++i) {
-        const units::RobotRecord& r = robots(i);
+        const RobotRecord& r = robots(i);
         nlohmann::json robot = {
             {"X", r.X},
             {"Y", r.Y},
@@ -51,10 +51,10 @@ nlohmann::json DescribeState(const Form1& form) {
     nlohmann::json bases = nlohmann::json::array();
     for (const world::BaseRecord& b : m.Bases)
         bases.push_back({{"X", b.X}, {"Y", b.Y}, {"Owner", b.Owner}});
+    const input::Controls& c = form.controls;
     const std::vector<int16_t> selected =
-        form.selection.empty()
-            ? std::vector<int16_t>{}
-            : std::vector<int16_t>(form.selection.begin() + 1, form.selection.end());
+        c.selection.empty() ? std::vector<int16_t>{}
+                            : std::vector<int16_t>(c.selection.begin() + 1, c.selection.end());
     return {
         {"pass", form.PassNumber()},
         {"clockMinutes", form.clockMinutes},
@@ -68,18 +68,18 @@ nlohmann::json DescribeState(const Form1& form) {
         {"playerLosses", form.playerLosses},
         {"enemyKills", form.enemyKills},
         {"enemyLosses", form.enemyLosses},
-        {"running", form.running},
-        {"mouseX", form.mouseX},
-        {"mouseY", form.mouseY},
-        {"SelectedUnit", m.SelectedUnit},
-        {"groupSelected", form.groupSelected},
+        {"running", form.loop.running},
+        {"mouseX", c.mouseX},
+        {"mouseY", c.mouseY},
+        {"SelectedUnit", c.SelectedUnit},
+        {"groupSelected", c.groupSelected},
         {"selection", selected},
-        {"messageText", form.messageText},
-        {"messageVisible", form.messageVisible},
+        {"messageText", form.message.messageText},
+        {"messageVisible", form.message.messageVisible},
         {"EnemyTargetBase", m.EnemyTargetBase},
         {"Bases", bases},
-        {"PlayerRobots", DescribeRobots(m.PlayerRobots, m.PlayerUnits)},
-        {"EnemyRobots", DescribeRobots(m.EnemyRobots, m.EnemyUnits)},
+        {"PlayerRobots", DescribeRobots(m.PlayerRobots, form.squads.PlayerUnits)},
+        {"EnemyRobots", DescribeRobots(m.EnemyRobots, form.squads.EnemyUnits)},
     };
 }
 

@@ -1,20 +1,19 @@
 #include "input/keys.h"
 
 #include "platform/events/window_events.h"
-#include "shell/form1.h"
 
 namespace salvo::input {
 
-void KeyDown(Form1& form, int16_t keyCode) {
-    if (keyCode == platform::kKeyEscape) form.running = false;
+void KeyDown(LoopFlags& loop, int16_t keyCode) {
+    if (keyCode == platform::kKeyEscape) loop.running = false;
 }
 
-void KeyPress(Form1& form, int16_t charCode) {
+void KeyPress(LoopFlags& loop, int16_t charCode) {
     if (charCode == platform::kKeyEscape) {
-        form.startRequested = true;
-        form.quitRequested = true;
+        loop.startRequested = true;
+        loop.quitRequested = true;
     } else if (charCode == platform::kKeySpace) {
-        form.startRequested = true;
+        loop.startRequested = true;
     }
 }
 

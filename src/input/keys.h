@@ -3,15 +3,13 @@
 
 #include <cstdint>
 
-namespace salvo {
-class Form1;
-}
+#include "input/loop_flags.h"
 
 namespace salvo::input {
 
 /// Esc going down stops the frame loop after the current pass.
-void KeyDown(Form1& form, int16_t keyCode);
+void KeyDown(LoopFlags& loop, int16_t keyCode);
 /// Space ends the title screen; Esc ends it too and makes the next clock tick close the game.
-void KeyPress(Form1& form, int16_t charCode);
+void KeyPress(LoopFlags& loop, int16_t charCode);
 
 }  // namespace salvo::input

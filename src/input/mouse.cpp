@@ -3,9 +3,10 @@
 #include "common/numeric.h"
 #include "input/orders.h"
 #include "input/selection_rules.h"
+#include "match/module1.h"
 #include "platform/events/window_events.h"
 #include "platform/screen/display.h"
-#include "shell/form1.h"
+#include "units/squads.h"
 #include "world/minimap.h"
 
 namespace salvo::input {
@@ -30,99 +31,100 @@ void EdgeFlags(float v, int extent, int16_t& position, int16_t& direction, bool&
 }
 
 /// A single click: the last robot hit, the highest index, is selected.
-void SelectByClick(Form1& form, float x, float y) {
-    Module1& m = form.module;
+void SelectByClick(Controls& c, const Module1& m, const units::Squads& squads, float x, float y) {
     const float cx = x + static_cast<float>(m.ScrollX);
     const float cy = y + static_cast<float>(m.ScrollY);
     for (int16_t i = 0; i <= 5; ++i) {
-        m.PlayerUnits(i)->GetPosition(m.UnitPosX, m.UnitPosY);
-        if (HitByClick(m.UnitPosX, m.UnitPosY, cx, cy)) m.SelectedUnit = i;
+        float ux = 0, uy = 0;
+        squads.PlayerUnits(i)->GetPosition(ux, uy);
+        if (HitByClick(ux, uy, cx, cy)) c.SelectedUnit = i;
     }
 }
 
 /// A band from the press point to the cursor: every robot caught joins the group in order.
-void SelectByBand(Form1& form) {
-    Module1& m = form.module;
-    const Band band{m.DragStartX + m.ScrollX, m.DragStartY + m.ScrollY, form.mouseX + m.ScrollX,
-                    form.mouseY + m.ScrollY};
+void SelectByBand(Controls& c, const Module1& m, const units::Squads& squads) {
+    const Band band{c.DragStartX + m.ScrollX, c.DragStartY + m.ScrollY, c.mouseX + m.ScrollX,
+                    c.mouseY + m.ScrollY};
     for (int16_t i = 0; i <= 5; ++i) {
-        m.PlayerUnits(i)->GetPosition(m.UnitPosX, m.UnitPosY);
-        if (!CaughtByBand(m.UnitPosX, m.UnitPosY, band)) continue;
-        form.selection.push_back(i);
-        form.groupSelected = true;
-        form.shiftPressed = false;  // a band that catches nothing leaves it set
+        float ux = 0, uy = 0;
+        squads.PlayerUnits(i)->GetPosition(ux, uy);
+        if (!CaughtByBand(ux, uy, band)) continue;
+        c.selection.push_back(i);
+        c.groupSelected = true;
+        c.shiftPressed = false;  // a band that catches nothing leaves it set
     }
 }
 
 /// The selection is sent to the cursor's world point; an answer is chosen whoever went.
-void OrderSelection(Form1& form, platform::Random& random) {
-    Module1& m = form.module;
-    const int16_t px = CheckedInt16(form.mouseX + m.ScrollX);
-    const int16_t py = CheckedInt16(form.mouseY + m.ScrollY);
-    if (form.groupSelected) {
-        for (size_t k = 1; k < form.selection.size(); ++k)
-            GiveOrder(m, form.selection.at(k), px, py);
-        form.shiftPressed = false;
-    } else if (m.SelectedUnit >= 0) {
-        GiveOrder(m, m.SelectedUnit, px, py);
+void OrderSelection(Controls& c, world::MessageState& message, Module1& m, units::Squads& squads,
+                    platform::Random& random) {
+    const int16_t px = CheckedInt16(c.mouseX + m.ScrollX);
+    const int16_t py = CheckedInt16(c.mouseY + m.ScrollY);
+    if (c.groupSelected) {
+        for (size_t k = 1; k < c.selection.size(); ++k)
+            GiveOrder(m, squads, c.selection.at(k), px, py);
+        c.shiftPressed = false;
+    } else if (c.SelectedUnit >= 0) {
+        GiveOrder(m, squads, c.SelectedUnit, px, py);
     }
-    form.messageText = PickAcknowledgement(random);
+    message.messageText = PickAcknowledgement(random);
 }
 }  // namespace
 
-void MouseMove(Form1& form, float x, float y) {
-    if (!form.miniMapDrag) {
-        EdgeFlags(x, platform::kScreenWidth, form.mouseX, form.scrollDirX, form.scrollingX);
-        EdgeFlags(y, platform::kScreenHeight, form.mouseY, form.scrollDirY, form.scrollingY);
+void MouseMove(Controls& controls, float x, float y) {
+    if (!controls.miniMapDrag) {
+        EdgeFlags(x, platform::kScreenWidth, controls.mouseX, controls.scrollDirX,
+                  controls.scrollingX);
+        EdgeFlags(y, platform::kScreenHeight, controls.mouseY, controls.scrollDirY,
+                  controls.scrollingY);
     }
-    form.mouseX = RoundToInt16(x);
-    form.mouseY = RoundToInt16(y);
+    controls.mouseX = RoundToInt16(x);
+    controls.mouseY = RoundToInt16(y);
 }
 
-void MouseDown(Form1& form, int16_t button, int16_t shift, float x, float y) {
-    Module1& m = form.module;
-    m.DragStartX = RoundToInt16(x);
-    m.DragStartY = RoundToInt16(y);
-    form.leftDown = true;
+void MouseDown(Controls& controls, int16_t button, int16_t shift, float x, float y) {
+    controls.DragStartX = RoundToInt16(x);
+    controls.DragStartY = RoundToInt16(y);
+    controls.leftDown = true;
     if (world::InsideMiniMap(x, y)) {
         // The view follows the pointer; the edge steps also run, in the last directions set.
-        form.miniMapDrag = true;
-        form.scrollingX = form.scrollingY = true;
-        form.leftDown = false;
+        controls.miniMapDrag = true;
+        controls.scrollingX = controls.scrollingY = true;
+        controls.leftDown = false;
         return;
     }
-    form.mouseButton = button == platform::kRightButton ? kOrderButton : kSelectButton;
+    controls.mouseButton = button == platform::kRightButton ? kOrderButton : kSelectButton;
     if (button == platform::kRightButton) return;
     // Every press of the selecting buttons starts afresh, whatever its release selects.
-    m.SelectedUnit = -1;
-    form.shiftPressed = shift != 0;
-    form.groupSelected = false;
-    form.selection.assign(1, 0);
+    controls.SelectedUnit = -1;
+    controls.shiftPressed = shift != 0;
+    controls.groupSelected = false;
+    controls.selection.assign(1, 0);
 }
 
-void MouseUp(Form1& form, platform::Random& random, float x, float y) {
-    Module1& m = form.module;
-    form.leftDown = false;
-    form.miniMapDrag = false;
+void MouseUp(Controls& controls, world::MessageState& message, Module1& module,
+             units::Squads& squads, platform::Random& random, float x, float y) {
+    controls.leftDown = false;
+    controls.miniMapDrag = false;
     // The press point decides, not the release point.
-    if (world::InsideMiniMap(m.DragStartX, m.DragStartY)) {
-        form.messageVisible = true;
+    if (world::InsideMiniMap(controls.DragStartX, controls.DragStartY)) {
+        message.messageVisible = true;
         return;
     }
-    if (form.mouseButton == kSelectButton) {
-        m.SelectedUnit = -1;
-        if (form.shiftPressed)
-            SelectByBand(form);
+    if (controls.mouseButton == kSelectButton) {
+        controls.SelectedUnit = -1;
+        if (controls.shiftPressed)
+            SelectByBand(controls, module, squads);
         else
-            SelectByClick(form, x, y);
-    } else if (form.mouseButton == kOrderButton) {
-        OrderSelection(form, random);
+            SelectByClick(controls, module, squads, x, y);
+    } else if (controls.mouseButton == kOrderButton) {
+        OrderSelection(controls, message, module, squads, random);
     }
 }
 
-void Click(Form1& form) {
-    form.messageVisible = true;
-    form.messageFrame = 1;
+void Click(world::MessageState& message) {
+    message.messageVisible = true;
+    message.messageFrame = 1;
 }
 
 }  // namespace salvo::input

@@ -3,7 +3,8 @@
 #include <array>
 
 #include "common/numeric.h"
-#include "shell/module1.h"
+#include "match/module1.h"
+#include "units/squads.h"
 
 namespace salvo::input {
 
@@ -12,11 +13,12 @@ constexpr std::array<const char*, 3> kAcknowledgements = {"on your commands", "y
                                                           "at your orders"};
 }
 
-void GiveOrder(Module1& m, int16_t i, int16_t x, int16_t y) {
-    units::clsRobot& unit = *m.PlayerUnits(i);
-    unit.GetPosition(m.UnitPosX, m.UnitPosY);
+void GiveOrder(Module1& m, units::Squads& squads, int16_t i, int16_t x, int16_t y) {
+    units::clsRobot& unit = *squads.PlayerUnits(i);
+    float ux = 0, uy = 0;
+    unit.GetPosition(ux, uy);
     unit.SetDestination(x, y);
-    unit.Getdir(m.UnitPosX, m.UnitPosY, x, y);
+    unit.Getdir(ux, uy, x, y);
     unit.Turn(m.TurnDir);
     m.PlayerRobots(i).OrderX = x;
     m.PlayerRobots(i).OrderY = y;

@@ -22,7 +22,7 @@ void AppendWord(std::string& text, std::string_view word) {
     text += word;
 }
 
-void AppendMouse(std::string& text, std::string_view word, const ScriptEvent& e) {
+void AppendMouse(std::string& text, std::string_view word, const Notification& e) {
     text += word;
     text += ' ';
     AppendNumber(text, e.code);
@@ -35,8 +35,8 @@ void AppendMouse(std::string& text, std::string_view word, const ScriptEvent& e)
 }
 
 /// The words of one notification after its pass, e.g. "down 1 0 320 200".
-std::string FormatEvent(const ScriptEvent& e) {
-    using T = ScriptEvent::Type;
+std::string FormatEvent(const Notification& e) {
+    using T = Notification::Type;
     std::string text;
     switch (e.type) {
         case T::Key:  // the window receives a key as a KeyDown and a KeyPress, written apart
@@ -99,7 +99,7 @@ void MatchRecorder::NoteClock(uint32_t ms) {
         runs_.push_back({ms, 1});
 }
 
-void MatchRecorder::NoteEvent(const ScriptEvent& event) {
+void MatchRecorder::NoteEvent(const Notification& event) {
     FlushClock();
     BeginLine(pass_());
     AppendWord(line_, FormatEvent(event));
@@ -163,34 +163,9 @@ void RecordingEventPump::DeliverPending(WindowEvents& sink) {
     DeliverThrough(inner_, tap_);
 }
 
-void RecordingEventPump::Tap::Pass(const ScriptEvent& event) {
-    recorder_.NoteEvent(event);  // first: what the handler reads of the clock comes after it
-    Deliver(*sink_, event);
-}
-
-void RecordingEventPump::Tap::Paint() {
-    Pass({ScriptEvent::Type::Paint});
-}
-void RecordingEventPump::Tap::Unload() {
-    Pass({ScriptEvent::Type::Unload});
-}
-void RecordingEventPump::Tap::KeyDown(int16_t keyCode) {
-    Pass({ScriptEvent::Type::KeyDown, keyCode});
-}
-void RecordingEventPump::Tap::KeyPress(int16_t charCode) {
-    Pass({ScriptEvent::Type::KeyPress, charCode});
-}
-void RecordingEventPump::Tap::MouseDown(int16_t button, int16_t shift, float x, float y) {
-    Pass({ScriptEvent::Type::Down, button, shift, x, y});
-}
-void RecordingEventPump::Tap::MouseMove(int16_t button, int16_t shift, float x, float y) {
-    Pass({ScriptEvent::Type::Move, button, shift, x, y});
-}
-void RecordingEventPump::Tap::MouseUp(int16_t button, int16_t shift, float x, float y) {
-    Pass({ScriptEvent::Type::Up, button, shift, x, y});
-}
-void RecordingEventPump::Tap::Click() {
-    Pass({ScriptEvent::Type::Click});
+void RecordingEventPump::Tap::Notify(const Notification& notification) {
+    recorder_.NoteEvent(notification);  // first: what the handler reads of the clock comes after it
+    Deliver(*sink_, notification);
 }
 
 }  // namespace salvo::recording

@@ -12,14 +12,13 @@
 
 #include "platform/clock.h"
 #include "platform/events/event_pump.h"
-#include "platform/events/scripted_event_pump.h"
 #include "platform/events/window_events.h"
 
 namespace salvo::recording {
 
 using platform::Clock;
 using platform::EventPump;
-using platform::ScriptEvent;
+using platform::Notification;
 using platform::WindowEvents;
 
 /// Writes the recording. One owner: the clock and the pump below only report to it.
@@ -33,7 +32,7 @@ class MatchRecorder {
     MatchRecorder& operator=(const MatchRecorder&) = delete;
 
     void NoteClock(uint32_t ms);
-    void NoteEvent(const ScriptEvent& event);
+    void NoteEvent(const Notification& event);
     /// At the start of every event pump: the digest of every 60th pass goes here.
     void NotePump();
     /// The last line: the digest of the state the game ends with. Returns false when the file
@@ -87,22 +86,14 @@ class RecordingEventPump final : public EventPump {
     void DeliverPending(WindowEvents& sink) override;
 
   private:
-    /// Passes each notification on and writes it down.
-    class Tap final : public WindowEvents {
+    /// Writes each notification down and passes it on.
+    class Tap final : public platform::NotificationAdapter {
       public:
         explicit Tap(MatchRecorder& recorder) : recorder_(recorder) {}
         void Forward(WindowEvents& sink) { sink_ = &sink; }
-        void Paint() override;
-        void Unload() override;
-        void KeyDown(int16_t keyCode) override;
-        void KeyPress(int16_t charCode) override;
-        void MouseDown(int16_t button, int16_t shift, float x, float y) override;
-        void MouseMove(int16_t button, int16_t shift, float x, float y) override;
-        void MouseUp(int16_t button, int16_t shift, float x, float y) override;
-        void Click() override;
+        void Notify(const Notification& notification) override;
 
       private:
-        void Pass(const ScriptEvent& event);
         MatchRecorder& recorder_;
         WindowEvents* sink_ = nullptr;
     };

@@ -14,7 +14,7 @@
 namespace salvo::recording {
 
 using Kind = RecordedItem::Kind;
-using Type = platform::ScriptEvent::Type;
+using Type = platform::Notification::Type;
 
 namespace {
 
@@ -60,11 +60,11 @@ constexpr EventSyntax kEvents[] = {
 };
 
 /// A notification's arguments, held to what the real pump can send.
-platform::ScriptEvent ReadEvent(const EventSyntax& syntax, const std::vector<std::string>& w,
-                                size_t line) {
+platform::Notification ReadEvent(const EventSyntax& syntax, const std::vector<std::string>& w,
+                                 size_t line) {
     if (w.size() != 2 + static_cast<size_t>(syntax.arguments))
         Fail(line, "\"" + w[1] + "\" takes " + std::to_string(syntax.arguments) + " arguments");
-    platform::ScriptEvent e;
+    platform::Notification e;
     e.type = syntax.type;
     constexpr int16_t kAllModifiers =
         platform::kShiftMask | platform::kCtrlMask | platform::kAltMask;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/events/scripted_event_pump.h"
+#include "platform/events/window_events.h"
 
 namespace salvo::recording {
 
@@ -14,12 +14,12 @@ namespace salvo::recording {
 struct RecordedItem {
     enum class Kind { Clock, Event, Digest, End };
     Kind kind = Kind::Clock;
-    int64_t pass = -1;            ///< -1 for "title"
-    size_t line = 0;              ///< where it stands in the file, for messages
-    uint32_t ms = 0;              ///< Clock: the reading ...
-    uint32_t count = 0;           ///< ... and how many times in a row the game read it
-    platform::ScriptEvent event;  ///< Event
-    uint64_t digest = 0;          ///< Digest, End
+    int64_t pass = -1;             ///< -1 for "title"
+    size_t line = 0;               ///< where it stands in the file, for messages
+    uint32_t ms = 0;               ///< Clock: the reading ...
+    uint32_t count = 0;            ///< ... and how many times in a row the game read it
+    platform::Notification event;  ///< Event
+    uint64_t digest = 0;           ///< Digest, End
 };
 
 struct Recording {

@@ -41,7 +41,7 @@ Form1::~Form1() {
 }
 
 void Form1::Load() {
-    quitRequested = false;
+    loop.quitRequested = false;
     sound.SoundVolume = kSoundVolume;
     sound.InitSounds();
     // The music starts before anything is on the screen.
@@ -57,11 +57,11 @@ void Form1::Load() {
     worldHeight = map.worldHeight;
     miniMapLeft = 10;
     miniMapTop = 390;
-    messageRect = {0, 0, 0, kMessageHeight};
-    messageFrames = kMessagePasses;
-    mouseButton = 0;
-    module.SelectedUnit = -1;
-    selection.assign(1, 0);
+    message.messageRect = {0, 0, 0, kMessageHeight};
+    message.messageFrames = kMessagePasses;
+    controls.mouseButton = 0;
+    controls.SelectedUnit = -1;
+    controls.selection.assign(1, 0);
     world::PlaceBases(module.Bases, platform_.random);
     clockMinutes = clockSeconds = lastScoreSecond = 0;
     module.EnemyTargetBase = 0;
@@ -75,14 +75,14 @@ void Form1::DDInitiation() {
     platform_.display.Open();
     displayOpen_ = true;
     font_ = platform::TextFont::OpenDefault();
-    mouseX = 320;  // the cursor starts in the middle of the screen
-    mouseY = 240;
+    controls.mouseX = 320;  // the cursor starts in the middle of the screen
+    controls.mouseY = 240;
 }
 
 void Form1::Paint() {
-    startRequested = false;
-    if (initialized) return;  // later Paints only clear the start request
-    initialized = true;
+    loop.startRequested = false;
+    if (loop.initialized) return;  // later Paints only clear the start request
+    loop.initialized = true;
     // The pictures load on a second core while the display opens: each takes a good part of
     // the start-up. A picture that cannot be read is still reported here, after the display.
     Pictures loaded;
@@ -98,14 +98,14 @@ void Form1::Paint() {
     const uint32_t now = platform_.clock.TickCount();
     TMR.SetEnabled(true, now);
     TimerGame.SetEnabled(true, now);
-    scrollingX = scrollingY = false;
+    controls.scrollingX = controls.scrollingY = false;
     module.ScrollY = module.ScrollX = 0;
     CreateRobots();
 }
 
 void Form1::ShowTitleScreen() {
     srcRect = {0, 0, platform::kScreenWidth, platform::kScreenHeight};
-    while (!startRequested) {
+    while (!loop.startRequested) {
         platform::Surface& back = BackBuffer();
         back.BltFast(0, 0, *pictures.surfLogo, srcRect);
         back.SetForeColor(kTextColour);
@@ -120,7 +120,7 @@ void Form1::ShowTitleScreen() {
 void Form1::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    running = false;
+    loop.running = false;
     TMR.SetEnabled(false, 0);
     TimerGame.SetEnabled(false, 0);
     if (displayOpen_) {
@@ -135,27 +135,27 @@ void Form1::Unload() {
 }
 
 void Form1::KeyDown(int16_t keyCode) {
-    input::KeyDown(*this, keyCode);
+    input::KeyDown(loop, keyCode);
 }
 
 void Form1::KeyPress(int16_t charCode) {
-    input::KeyPress(*this, charCode);
+    input::KeyPress(loop, charCode);
 }
 
 void Form1::MouseDown(int16_t button, int16_t shift, float x, float y) {
-    input::MouseDown(*this, button, shift, x, y);
+    input::MouseDown(controls, button, shift, x, y);
 }
 
 void Form1::MouseMove(int16_t, int16_t, float x, float y) {
-    input::MouseMove(*this, x, y);
+    input::MouseMove(controls, x, y);
 }
 
 void Form1::MouseUp(int16_t, int16_t, float x, float y) {
-    input::MouseUp(*this, platform_.random, x, y);
+    input::MouseUp(controls, message, module, squads, platform_.random, x, y);
 }
 
 void Form1::Click() {
-    input::Click(*this);
+    input::Click(message);
 }
 
 }  // namespace salvo

@@ -7,21 +7,23 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "audio/mod_dx_music.h"
 #include "audio/mod_dx_sound.h"
 #include "gfx/text_surface.h"
+#include "input/controls.h"
+#include "input/loop_flags.h"
+#include "match/module1.h"
 #include "platform/events/timer.h"
 #include "platform/events/window_events.h"
 #include "platform/pictures/rect.h"
 #include "platform/pictures/text_font.h"
 #include "shell/guarded_events.h"
-#include "shell/module1.h"
 #include "shell/pictures.h"
 #include "shell/platform_set.h"
+#include "units/squads.h"
 #include "units/unit_services.h"
+#include "world/message.h"
 
 namespace salvo {
 
@@ -53,7 +55,7 @@ class Form1 final : public platform::WindowEvents {
     /// Takes the screen: the back buffer every pass draws on, the text font, the cursor start.
     void DDInitiation();
 
-    /// TMR: enters the frame loop once and stays in it while `running`.
+    /// TMR: enters the frame loop once and stays in it while `loop.running`.
     void TMR_Timer();
     /// TimerGame: the match clock, scoring every ten seconds and the end of the match.
     void TimerGame_Timer();
@@ -66,9 +68,13 @@ class Form1 final : public platform::WindowEvents {
     /// Index of the pass being run or last run; -1 before the first pass of the match.
     int64_t PassNumber() const { return passNumber_; }
 
-    Module1 module;           ///< the shared state of the game
-    audio::modDXSound sound;  ///< the sound effects
-    audio::modDXMusic music;  ///< the song
+    Module1 module;               ///< the records the whole match shares
+    units::Squads squads;         ///< the robot objects of both sides
+    input::Controls controls;     ///< the pointer's state: cursor, buttons, scrolling, selection
+    world::MessageState message;  ///< the acknowledgement
+    input::LoopFlags loop;        ///< the frame loop's flags and what the keys ask of it
+    audio::modDXSound sound;      ///< the sound effects
+    audio::modDXMusic music;      ///< the song
     Pictures pictures;
     platform::Timer TMR;        ///< 5 ms: enters the frame loop
     platform::Timer TimerGame;  ///< 1000 ms: match clock
@@ -79,31 +85,6 @@ class Form1 final : public platform::WindowEvents {
     int32_t worldHeight = 0;
     int32_t miniMapLeft = 0;
     int32_t miniMapTop = 0;
-
-    int16_t mouseX = 0;  ///< cursor in screen pixels
-    int16_t mouseY = 0;
-    bool leftDown = false;
-    bool miniMapDrag = false;
-    bool shiftPressed = false;
-    bool groupSelected = false;
-    uint8_t mouseButton = 0;
-    std::vector<int16_t> selection;  ///< entry 0 is a placeholder; robots from entry 1
-
-    int16_t scrollDirX = 0;
-    int16_t scrollDirY = 0;
-    bool scrollingX = false;
-    bool scrollingY = false;
-
-    std::string messageText;
-    bool messageVisible = false;
-    int32_t messageFrame = 0;
-    int32_t messageFrames = 0;  ///< passes a message stays: 25, set at load
-    platform::Rect messageRect;
-
-    bool initialized = false;
-    bool startRequested = false;
-    bool running = false;
-    bool quitRequested = false;
 
     float clockMinutes = 0;  ///< match clock, whole numbers
     float clockSeconds = 0;
@@ -127,8 +108,8 @@ class Form1 final : public platform::WindowEvents {
     void RobotTurn(const RobotPassSide& side, int16_t i);
     void FlyAllShots();
     /// The wreck's explosion; when it ends on the first sheet it runs once more on the second.
-    void BurnWreck(units::RobotUnit& unit, const units::RobotRecord& r,
-                   const uint8_t& sheetSelector, int16_t i);
+    void BurnWreck(units::RobotUnit& unit, const RobotRecord& r, const uint8_t& sheetSelector,
+                   int16_t i);
     /// Health-bar frame and fill, the destruction test and the minimap dot of a live robot.
     void LiveOverlays(const RobotPassSide& side, int16_t i, int32_t bx, int32_t frameTop);
     void DrawSelectionBox(int16_t i);

@@ -27,10 +27,10 @@ std::string TwoDigits(float value) {
 }  // namespace
 
 void Form1::TMR_Timer() {
-    if (!initialized) return;
+    if (!loop.initialized) return;
     TMR.SetEnabled(false, 0);  // the loop replaces further ticks
-    running = !quitRequested;
-    while (running) {
+    loop.running = !loop.quitRequested;
+    while (loop.running) {
         RunPass();
         if (unloaded_) break;  // unloaded during the yield: nothing may be touched any more
     }
@@ -47,7 +47,7 @@ void Form1::RunPass() {
                              *pictures.surfTileBuffer, BackBuffer(), srcRect, trapArmed_);
     });
     Guarded([&] { DrawBases(); });
-    if (messageVisible) ShowMessage();
+    if (message.messageVisible) ShowMessage();
     Guarded([&] { DrawStatusBar(); });
     Guarded([&] { DrawMiniMap(); });
     for (int16_t i = 0; i <= 5; ++i) PlayerTurn(i);
@@ -57,16 +57,15 @@ void Form1::RunPass() {
     Guarded([&] { music.UpdateMusic(); });
     Guarded([&] { platform_.pump.DoEvents(); });
     if (unloaded_) return;
-    if (leftDown && !miniMapDrag && shiftPressed) Guarded([&] { DrawBand(); });
+    if (controls.leftDown && !controls.miniMapDrag && controls.shiftPressed)
+        Guarded([&] { DrawBand(); });
     Guarded([&] { DrawCursor(); });
     FlipAndRecover();
 }
 
 void Form1::MoveCamera() {
-    const world::PointerState pointer{scrollingX, scrollingY, scrollDirX, scrollDirY,
-                                      leftDown,   mouseX,     mouseY};
-    world::CameraStep(pointer, worldWidth, worldHeight, module.ScrollX, module.ScrollY,
-                      miniMapDrag);
+    world::CameraStep(controls, worldWidth, worldHeight, module.ScrollX, module.ScrollY,
+                      controls.miniMapDrag);
 }
 
 void Form1::DrawBases() {
@@ -88,10 +87,13 @@ void Form1::ShowMessage() {
     // Drawn under the status bar: the text shows only through the bar's transparent window.
     // A text that cannot be drawn still counts its passes.
     Guarded([&] {
-        world::DrawMessage(messagePicture_, *pictures.surfFont, messageText, messageRect,
-                           BackBuffer());
+        world::DrawMessage(messagePicture_, *pictures.surfFont, message.messageText,
+                           message.messageRect, BackBuffer());
     });
-    Guarded([&] { world::CountMessagePass(messageVisible, messageFrame, messageFrames); });
+    Guarded([&] {
+        world::CountMessagePass(message.messageVisible, message.messageFrame,
+                                message.messageFrames);
+    });
 }
 
 void Form1::DrawStatusBar() {
@@ -122,8 +124,10 @@ void Form1::DrawStatusTexts() {
 void Form1::DrawBand() {
     // Left and Top of srcRect are 0 here, as every step of the pass leaves them.
     platform::Surface& back = BackBuffer();
-    const int32_t startX = module.DragStartX;
-    const int32_t startY = module.DragStartY;
+    const int32_t mouseX = controls.mouseX;
+    const int32_t mouseY = controls.mouseY;
+    const int32_t startX = controls.DragStartX;
+    const int32_t startY = controls.DragStartY;
     srcRect.Bottom = 1;
     srcRect.Right = std::abs(mouseX - startX);
     const int32_t left = std::min<int32_t>(mouseX, startX);
@@ -138,6 +142,8 @@ void Form1::DrawBand() {
 
 void Form1::DrawCursor() {
     // Trimmed at the right and bottom edges so that it stays visible there.
+    const int32_t mouseX = controls.mouseX;
+    const int32_t mouseY = controls.mouseY;
     srcRect = {0, 0, kCursorWidth, kCursorHeight};
     if (mouseY > platform::kScreenHeight - kCursorHeight)
         srcRect.Bottom = platform::kScreenHeight - mouseY;

@@ -27,7 +27,7 @@ void Form1::TimerGame_Timer() {
         clockMinutes += 1;
     }
     if (clockMinutes == kMatchMinutes && clockSeconds == 1) EndMatch();
-    if (quitRequested) Unload();
+    if (loop.quitRequested) Unload();
 }
 
 void Form1::ScoreBases() {
@@ -50,7 +50,7 @@ void Form1::EndMatch() {
             module.PlayerScore > module.EnemyScore ? *pictures.surfWin : *pictures.surfLose;
         BackBuffer().BltFast(kEndPictureX, kEndPictureY, picture, srcRect);
     }
-    running = false;
+    loop.running = false;
 }
 
 }  // namespace salvo

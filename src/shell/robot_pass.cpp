@@ -24,8 +24,8 @@ int16_t DestroyedSound(int16_t first, uint8_t kind) {
 }  // namespace
 
 struct RobotPassSide {
-    units::RobotArray Module1::*records;
-    units::RobotUnit& (*unit)(Module1& m, int16_t i);
+    RobotArray Module1::*records;
+    units::RobotUnit& (*unit)(units::Squads& squads, int16_t i);
     Pictures::Picture Pictures::*twinGunSheet;   ///< sprite sheet of kind 1
     Pictures::Picture Pictures::*heavyGunSheet;  ///< of any other kind
     uint8_t Module1::*explosionSheet;
@@ -46,7 +46,7 @@ struct RobotPassSide {
 namespace {
 const RobotPassSide kPlayerPass = {
     .records = &Module1::PlayerRobots,
-    .unit = [](Module1& m, int16_t i) -> units::RobotUnit& { return *m.PlayerUnits(i); },
+    .unit = [](units::Squads& s, int16_t i) -> units::RobotUnit& { return *s.PlayerUnits(i); },
     .twinGunSheet = &Pictures::surfRobot1,
     .heavyGunSheet = &Pictures::surfRobot,
     .explosionSheet = &Module1::PlayerExplosionSheet,
@@ -63,7 +63,7 @@ const RobotPassSide kPlayerPass = {
 };
 const RobotPassSide kEnemyPass = {
     .records = &Module1::EnemyRobots,
-    .unit = [](Module1& m, int16_t i) -> units::RobotUnit& { return *m.EnemyUnits(i); },
+    .unit = [](units::Squads& s, int16_t i) -> units::RobotUnit& { return *s.EnemyUnits(i); },
     .twinGunSheet = &Pictures::surfRobot0,
     .heavyGunSheet = &Pictures::surfRobot3,
     .explosionSheet = &Module1::EnemyExplosionSheet,
@@ -93,8 +93,8 @@ void Form1::EnemyTurn(int16_t i) {
 }
 
 void Form1::RobotTurn(const RobotPassSide& side, int16_t i) {
-    units::RobotUnit& unit = side.unit(module, i);
-    units::RobotRecord& r = (module.*side.records)(i);
+    units::RobotUnit& unit = side.unit(squads, i);
+    RobotRecord& r = (module.*side.records)(i);
     Guarded([&] { unit.UpdateAI(); });
     Guarded([&] { unit.UpdateMove(i); });
     Guarded([&] { unit.UpdateAnimation(); });
@@ -119,7 +119,7 @@ void Form1::RobotTurn(const RobotPassSide& side, int16_t i) {
     LiveOverlays(side, i, bx, by + side.barBelowFeet);
 }
 
-void Form1::BurnWreck(units::RobotUnit& unit, const units::RobotRecord& r,
+void Form1::BurnWreck(units::RobotUnit& unit, const RobotRecord& r,
                       const uint8_t& sheetSelector, int16_t i) {
     // The position is read from the record before each call: the first may respawn the robot.
     auto burn = [&](const platform::Surface& sheet) {
@@ -134,7 +134,7 @@ void Form1::BurnWreck(units::RobotUnit& unit, const units::RobotRecord& r,
 }
 
 void Form1::LiveOverlays(const RobotPassSide& side, int16_t i, int32_t bx, int32_t frameTop) {
-    units::RobotRecord& r = (module.*side.records)(i);
+    RobotRecord& r = (module.*side.records)(i);
     const platform::Surface& fill = *(pictures.*side.barFill);
     const int16_t drawX = module.*side.drawX;
     const int16_t drawY = module.*side.drawY;
@@ -151,7 +151,7 @@ void Form1::LiveOverlays(const RobotPassSide& side, int16_t i, int32_t bx, int32
     if (srcRect.Right < 1) {
         // Destroyed now: from the next pass on the wreck burns until it is put back.
         Guarded([&] { PlaySound(DestroyedSound(side.destroyedSound, r.Kind)); });
-        side.unit(module, i).StopMovement();
+        side.unit(squads, i).StopMovement();
         r.Alive = false;
         Guarded([&] {
             this->*side.losses = CheckedInt16(this->*side.losses + 1);
@@ -169,17 +169,18 @@ void Form1::LiveOverlays(const RobotPassSide& side, int16_t i, int32_t bx, int32
 }
 
 void Form1::DrawSelectionBox(int16_t i) {
-    if (groupSelected) {
+    if (controls.groupSelected) {
         // Entry i + 1 of the group belongs to turn i.
         const size_t entry = static_cast<size_t>(i) + 1;
-        if (entry >= selection.size()) return;
-        const int16_t robot = selection.at(entry);
+        if (entry >= controls.selection.size()) return;
+        const int16_t robot = controls.selection.at(entry);
         if (!module.PlayerRobots(robot).Alive) return;
-        module.PlayerUnits(robot)->GetPosition(module.UnitPosX, module.UnitPosY);
+        float ux = 0, uy = 0;
+        squads.PlayerUnits(robot)->GetPosition(ux, uy);
         DrawUnitBox(module.PlayerRobots(robot).Kind,
-                    RoundToInt32(module.UnitPosX - static_cast<float>(module.ScrollX)),
-                    RoundToInt32(module.UnitPosY - static_cast<float>(module.ScrollY)));
-    } else if (i == module.SelectedUnit && module.PlayerRobots(i).Alive) {
+                    RoundToInt32(ux - static_cast<float>(module.ScrollX)),
+                    RoundToInt32(uy - static_cast<float>(module.ScrollY)));
+    } else if (i == controls.SelectedUnit && module.PlayerRobots(i).Alive) {
         DrawUnitBox(module.PlayerRobots(i).Kind, module.PlayerDrawX - module.ScrollX,
                     module.PlayerDrawY - module.ScrollY);
     }

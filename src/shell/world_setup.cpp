@@ -26,27 +26,27 @@ constexpr std::array<StartPoint, 6> kEnemyStart = {{{2280, 2280, 1},
 void Form1::CreateRobots() {
     for (int16_t i = 0; i <= 5; ++i) {
         const StartPoint& p = kPlayerStart.at(static_cast<size_t>(i));
-        module.PlayerRobots(i) = units::RobotRecord{};
-        module.PlayerUnits(i) = std::make_unique<units::clsRobot>(unitServices_);
-        module.PlayerUnits(i)->SetPosition(p.x, p.y);
+        module.PlayerRobots(i) = RobotRecord{};
+        squads.PlayerUnits(i) = std::make_unique<units::clsRobot>(unitServices_);
+        squads.PlayerUnits(i)->SetPosition(p.x, p.y);
         module.PlayerRobots(i).Kind = p.kind;
     }
     for (int16_t i = 0; i <= 5; ++i) {
-        module.PlayerUnits(i)->Init(i);
+        squads.PlayerUnits(i)->Init(i);
         module.PlayerRobots(i).Alive = true;
     }
     for (int16_t i = 0; i <= 5; ++i) {
         const StartPoint& p = kEnemyStart.at(static_cast<size_t>(i));
-        module.EnemyRobots(i) = units::RobotRecord{};
-        module.EnemyUnits(i) = std::make_unique<units::ClsEnRobots>(unitServices_);
-        module.EnemyUnits(i)->SetPosition(p.x, p.y);
+        module.EnemyRobots(i) = RobotRecord{};
+        squads.EnemyUnits(i) = std::make_unique<units::ClsEnRobots>(unitServices_);
+        squads.EnemyUnits(i)->SetPosition(p.x, p.y);
         module.EnemyRobots(i).X = p.x;
         module.EnemyRobots(i).Y = p.y;
         module.EnemyRobots(i).Kind = p.kind;
     }
     // Init of an enemy robot also picks its first base.
     for (int16_t i = 0; i <= 5; ++i) {
-        module.EnemyUnits(i)->Init(i);
+        squads.EnemyUnits(i)->Init(i);
         module.EnemyRobots(i).Alive = true;
     }
 }

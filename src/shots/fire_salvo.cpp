@@ -42,7 +42,7 @@ const MuzzleTable& EnemyMuzzles() {
     return table;
 }
 
-void FireSalvo(units::RobotRecord& record, const MuzzleTable& muzzles, int16_t side) {
+void FireSalvo(RobotRecord& record, const MuzzleTable& muzzles, int16_t side) {
     BulletRecord& salvo = record.Bullets.at(record.Bullets.size() - 1);
     if (side >= 0 && side < 24) {
         const MuzzleRow& row = muzzles[static_cast<size_t>(side)];

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "units/robot_record.h"
+#include "match/robot_record.h"
 
 namespace salvo::shots {
 
@@ -22,6 +22,6 @@ inline constexpr float kShotSpeed = 50;
 /// Fills the newest element of the robot's salvo list for facing `side`: all three positions
 /// whatever the kind, then the flags of the guns its kind carries (1 and 3 for kind 1, 2
 /// otherwise). A side outside 0..23 leaves the positions as they were.
-void FireSalvo(units::RobotRecord& record, const MuzzleTable& muzzles, int16_t side);
+void FireSalvo(RobotRecord& record, const MuzzleTable& muzzles, int16_t side);
 
 }  // namespace salvo::shots

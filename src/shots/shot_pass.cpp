@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "common/numeric.h"
-#include "shell/module1.h"
+#include "match/module1.h"
+#include "platform/pictures/rect.h"
 
 namespace salvo::shots {
 
@@ -66,13 +67,13 @@ void Move(Shot shot, const Step& step) {
     shot.y = static_cast<float>(shot.y + step.y);
 }
 
-void CheckRange(Shot shot, const units::RobotRecord& firer) {
+void CheckRange(Shot shot, const RobotRecord& firer) {
     const double dx = std::fabs(static_cast<double>(shot.x) - firer.X);
     const double dy = std::fabs(static_cast<double>(shot.y) - firer.Y);
     if (std::sqrt(dx * dx + dy * dy) > kShotRange) shot.alive = false;
 }
 
-void CheckHit(Shot shot, units::RobotRecord& target, float h) {
+void CheckHit(Shot shot, RobotRecord& target, float h) {
     const float left = target.X - h, right = target.X + h;
     const float top = target.Y - h, bottom = target.Y + h;
     if (left <= shot.x && shot.x <= right && top <= shot.y && shot.y <= bottom) {
@@ -88,11 +89,12 @@ void Draw(Shot shot, const platform::Surface& dds, platform::Surface& dest,
 }
 }  // namespace
 
-void FlyShots(units::RobotRecord& firer, units::RobotArray& targets, const ShotSide& side,
-              const platform::Surface& dds, platform::Surface& dest, platform::Rect& bulletRect,
-              int16_t scrollX, int16_t scrollY) {
+void FlyShots(RobotRecord& firer, RobotArray& targets, const ShotSide& side,
+              const platform::Surface& dds, platform::Surface& dest, int16_t scrollX,
+              int16_t scrollY) {
     const bool twinGun = firer.Kind == 1;
-    bulletRect.Right = bulletRect.Bottom = twinGun ? kTwinGunShotSize : kHeavyShotSize;
+    const int32_t shotSize = twinGun ? kTwinGunShotSize : kHeavyShotSize;
+    const platform::Rect bulletRect{0, 0, shotSize, shotSize};
     const size_t n = firer.Bullets.size();  // read once: the list grows only at the end
     for (size_t i = 0; i < n; ++i) {
         BulletRecord& b = firer.Bullets[i];
@@ -112,7 +114,7 @@ void FlyShots(units::RobotRecord& firer, units::RobotArray& targets, const ShotS
         }
         for (const Shot& s : testOrder) CheckRange(s, firer);
         if (b.Filled)
-            for (units::RobotRecord& target : targets)
+            for (RobotRecord& target : targets)
                 for (const Shot& s : testOrder) CheckHit(s, target, side.hitBox);
         if (firer.Alive) {
             if (twinGun) {
@@ -129,14 +131,14 @@ void FlyShots(units::RobotRecord& firer, units::RobotArray& targets, const ShotS
 
 void UpdatePlayerBullets(Module1& m, const platform::Surface& dds, platform::Surface& destSurface,
                          int16_t Index) {
-    FlyShots(m.PlayerRobots(Index), m.EnemyRobots, kPlayerShots, dds, destSurface, m.BulletRect,
-             m.ScrollX, m.ScrollY);
+    FlyShots(m.PlayerRobots(Index), m.EnemyRobots, kPlayerShots, dds, destSurface, m.ScrollX,
+             m.ScrollY);
 }
 
 void UpdateEnemyBullets(Module1& m, const platform::Surface& dds, platform::Surface& destSurface,
                         int16_t Index) {
-    FlyShots(m.EnemyRobots(Index), m.PlayerRobots, kEnemyShots, dds, destSurface, m.BulletRect,
-             m.ScrollX, m.ScrollY);
+    FlyShots(m.EnemyRobots(Index), m.PlayerRobots, kEnemyShots, dds, destSurface, m.ScrollX,
+             m.ScrollY);
 }
 
 }  // namespace salvo::shots

@@ -3,9 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/pictures/rect.h"
+#include "match/robot_record.h"
 #include "platform/pictures/surface.h"
-#include "units/robot_record.h"
 
 namespace salvo {
 struct Module1;
@@ -28,11 +27,11 @@ inline constexpr ShotSide kEnemyShots{70};
 /// Flies every salvo of `firer` once. Shots of a filled element hit `targets` through their
 /// positions alone: spent shots and unarmed slots inside a box keep damaging it every pass.
 /// A blank element, which no salvo has filled, hits nothing.
-/// Live shots are drawn only while the firer is alive. `bulletRect` is the shot sprite's
-/// source rectangle, set here by the firer's kind.
-void FlyShots(units::RobotRecord& firer, units::RobotArray& targets, const ShotSide& side,
-              const platform::Surface& dds, platform::Surface& dest, platform::Rect& bulletRect,
-              int16_t scrollX, int16_t scrollY);
+/// Live shots are drawn only while the firer is alive, cut from the sprite's top-left corner:
+/// 3 x 3 pixels for a twin-gun firer, 6 x 6 for a heavy gun.
+void FlyShots(RobotRecord& firer, RobotArray& targets, const ShotSide& side,
+              const platform::Surface& dds, platform::Surface& dest, int16_t scrollX,
+              int16_t scrollY);
 
 /// The flight pass of player robot `Index`'s salvoes at the enemy robots, and the reverse.
 void UpdatePlayerBullets(Module1& m, const platform::Surface& dds, platform::Surface& destSurface,

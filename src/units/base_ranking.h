@@ -1,21 +1,11 @@
-// The enemy's table of the five bases by distance, shared by all enemy robots.
+// Ranking the five bases by distance from an enemy robot.
 #pragma once
 
-#include <cstdint>
-
-#include "common/bounded_array.h"
+#include "match/base_distance.h"
 #include "units/robot_body.h"
 #include "world/bases.h"
 
 namespace salvo::units {
-
-struct BaseDistance {
-    uint8_t Base = 0;     ///< base number 1..5
-    double Distance = 0;  ///< pixels from the robot that ranked them
-};
-
-/// BaseRanking(1..5), nearest first.
-using BaseRankingArray = BoundedArray<BaseDistance, 1, 5>;
 
 /// Ranks the bases by distance from the robot with four bubble passes; equal distances keep
 /// the lower base number first.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "units/robot_record.h"
+#include "match/robot_record.h"
 #include "units/robot_unit.h"
 #include "units/unit_services.h"
 

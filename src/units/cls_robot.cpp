@@ -1,6 +1,6 @@
 #include "units/cls_robot.h"
 
-#include "shell/module1.h"
+#include "match/module1.h"
 
 namespace salvo::units {
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "match/robot_record.h"
 #include "shots/fire_salvo.h"
 #include "units/robot_body.h"
-#include "units/robot_record.h"
 #include "units/unit_services.h"
 
 namespace salvo::units {

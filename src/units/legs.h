@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "match/robot_record.h"
 #include "units/robot_body.h"
-#include "units/robot_record.h"
 
 namespace salvo::units {
 

@@ -9,7 +9,7 @@
 #include "platform/pictures/surface.h"
 #include "units/engagement.h"
 #include "units/robot_body.h"
-#include "units/robot_record.h"
+#include "match/robot_record.h"
 #include "units/unit_services.h"
 
 namespace salvo::units {

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "match/robot_record.h"
 #include "platform/random.h"
 #include "units/robot_body.h"
-#include "units/robot_record.h"
 #include "world/map_grid.h"
 
 namespace salvo::units {

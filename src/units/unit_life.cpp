@@ -17,7 +17,7 @@ void InitUnit(RobotBody& b, RobotRecord& record, int16_t frameSize, int16_t star
     Turn(b, startFacing);
     b.spawnToggleB = true;
     b.spawnToggleA = false;
-    record.Bullets.assign(1, shots::BulletRecord{});
+    record.Bullets.assign(1, BulletRecord{});
 }
 
 bool SpawnOverlaps(const RobotRecord& record, const RobotRecord& other, float box) {

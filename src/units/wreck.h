@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "match/robot_record.h"
 #include "platform/pictures/surface.h"
 #include "units/robot_body.h"
-#include "units/robot_record.h"
 
 namespace salvo::units {
 

@@ -26,7 +26,8 @@ struct CameraPoint {
 /// that the point under the pointer stays in view.
 CameraPoint MiniMapPlacement(int16_t mouseX, int16_t mouseY);
 
-/// What the pointer tells the camera step.
+/// What the pointer tells the camera step. The input's Controls are one: the camera reads
+/// them where the mouse handlers keep them.
 struct PointerState {
     bool scrollingX = false;  ///< edge scrolling on, per axis
     bool scrollingY = false;

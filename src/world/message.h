@@ -11,6 +11,16 @@
 
 namespace salvo::world {
 
+/// The acknowledgement's state. One owner, the window (Form1): the mouse handlers choose the
+/// text and show it, the pass's message step draws it and counts its passes.
+struct MessageState {
+    std::string messageText;
+    bool messageVisible = false;
+    int32_t messageFrame = 0;
+    int32_t messageFrames = 0;  ///< passes a message stays: 25, set at load
+    platform::Rect messageRect;
+};
+
 /// Draws `text` in `font` centred on the bar's message window, at y = 400, through
 /// `messageRect` (whose Right it sets to the text's width). The text picture is made anew
 /// for the call and released at once. An empty text (no order yet) draws nothing.

@@ -4,7 +4,7 @@
 
 namespace salvo::platform {
 
-void ScriptedEventPump::AddEvent(int64_t pass, const ScriptEvent& event) {
+void ScriptedEventPump::AddEvent(int64_t pass, const Notification& event) {
     const auto at = std::upper_bound(events_.begin() + static_cast<ptrdiff_t>(next_), events_.end(),
                                      pass, [](int64_t p, const Timed& t) { return p < t.pass; });
     events_.insert(at, Timed{pass, event});
@@ -32,47 +32,13 @@ void ScriptedEventPump::DeliverPending(WindowEvents& sink) {
     if (pass < 0) {
         if (titleDelivered_) return;
         titleDelivered_ = true;
-        for (const ScriptEvent& e : titleEvents_) Deliver(sink, e);
+        for (const Notification& e : titleEvents_) Deliver(sink, e);
         return;
     }
     // Events of passes already gone (none in a well-formed script) are dropped, not replayed.
     while (next_ < events_.size() && events_[next_].pass < pass) ++next_;
     while (next_ < events_.size() && events_[next_].pass == pass)
         Deliver(sink, events_[next_++].event);
-}
-
-void Deliver(WindowEvents& sink, const ScriptEvent& e) {
-    using T = ScriptEvent::Type;
-    switch (e.type) {
-        case T::Key:
-            sink.KeyDown(e.code);
-            sink.KeyPress(e.code);
-            break;
-        case T::KeyDown:
-            sink.KeyDown(e.code);
-            break;
-        case T::KeyPress:
-            sink.KeyPress(e.code);
-            break;
-        case T::Move:
-            sink.MouseMove(e.code, e.shift, e.x, e.y);
-            break;
-        case T::Down:
-            sink.MouseDown(e.code, e.shift, e.x, e.y);
-            break;
-        case T::Up:
-            sink.MouseUp(e.code, e.shift, e.x, e.y);
-            break;
-        case T::Click:
-            sink.Click();
-            break;
-        case T::Unload:
-            sink.Unload();
-            break;
-        case T::Paint:
-            sink.Paint();
-            break;
-    }
 }
 
 }  // namespace salvo::platform

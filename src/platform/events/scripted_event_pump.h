@@ -7,20 +7,9 @@
 
 #include "platform/clock.h"
 #include "platform/events/event_pump.h"
+#include "platform/events/window_events.h"
 
 namespace salvo::platform {
-
-/// One scripted notification.
-struct ScriptEvent {
-    enum class Type { Key, KeyDown, KeyPress, Move, Down, Up, Click, Unload, Paint };
-    Type type = Type::Key;
-    int16_t code = 0;    ///< key or character code; mouse button
-    int16_t shift = 0;   ///< modifier bits of a mouse event
-    float x = 0, y = 0;  ///< mouse position in screen pixels
-};
-
-/// Hands one notification to the window, as the real pump would.
-void Deliver(WindowEvents& sink, const ScriptEvent& event);
 
 class ScriptedEventPump final : public EventPump {
   public:
@@ -30,9 +19,9 @@ class ScriptedEventPump final : public EventPump {
         : EventPump(clock), manualClock_(clock), currentPass_(std::move(currentPass)) {}
 
     /// Delivered all together in the first event pump of the title screen.
-    void AddTitleEvent(const ScriptEvent& event) { titleEvents_.push_back(event); }
+    void AddTitleEvent(const Notification& event) { titleEvents_.push_back(event); }
     /// Delivered in the event pump of pass `pass` (0 is the first pass of the match).
-    void AddEvent(int64_t pass, const ScriptEvent& event);
+    void AddEvent(int64_t pass, const Notification& event);
     bool HasTitleEvents() const { return !titleEvents_.empty(); }
     /// The next event pump tells the window it is closed, as a session ending would.
     void UnloadAtNextPump() { unloadPending_ = true; }
@@ -49,13 +38,13 @@ class ScriptedEventPump final : public EventPump {
   private:
     struct Timed {
         int64_t pass;
-        ScriptEvent event;
+        Notification event;
     };
     ManualClock& manualClock_;
     std::function<int64_t()> currentPass_;
     std::function<void()> hook_;
     bool unloadPending_ = false;
-    std::vector<ScriptEvent> titleEvents_;
+    std::vector<Notification> titleEvents_;
     bool titleDelivered_ = false;
     std::vector<Timed> events_;  ///< sorted by pass, stable
     size_t next_ = 0;

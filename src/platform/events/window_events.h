@@ -30,4 +30,42 @@ class WindowEvents {
     virtual void Click() = 0;
 };
 
+/// One notification as a value: what the recorder writes down, what a script or a recording
+/// hands back, and what an adapter passes on.
+struct Notification {
+    /// Key is a whole key stroke, as a script's "key" line and the title's space give it: the
+    /// window receives its KeyDown, then its KeyPress. Every other type is one notification.
+    enum class Type { Key, KeyDown, KeyPress, Move, Down, Up, Click, Unload, Paint };
+    Type type = Type::Key;
+    int16_t code = 0;    ///< key or character code; mouse button
+    int16_t shift = 0;   ///< modifier bits of a mouse event
+    float x = 0, y = 0;  ///< mouse position in screen pixels
+};
+
+/// Hands one notification to the window: the one place where a value becomes its call.
+void Deliver(WindowEvents& sink, const Notification& notification);
+
+/// A window that takes every notification as a value, in one function: the base of what
+/// stands between a pump and the game window (the recorder's tap, the window's guard).
+class NotificationAdapter : public WindowEvents {
+  public:
+    /// Receives each notification the pump sends; never a Key, which arrives as its halves.
+    virtual void Notify(const Notification& notification) = 0;
+
+    void Paint() final { Notify({Notification::Type::Paint}); }
+    void Unload() final { Notify({Notification::Type::Unload}); }
+    void KeyDown(int16_t keyCode) final { Notify({Notification::Type::KeyDown, keyCode}); }
+    void KeyPress(int16_t charCode) final { Notify({Notification::Type::KeyPress, charCode}); }
+    void MouseDown(int16_t button, int16_t shift, float x, float y) final {
+        Notify({Notification::Type::Down, button, shift, x, y});
+    }
+    void MouseMove(int16_t button, int16_t shift, float x, float y) final {
+        Notify({Notification::Type::Move, button, shift, x, y});
+    }
+    void MouseUp(int16_t button, int16_t shift, float x, float y) final {
+        Notify({Notification::Type::Up, button, shift, x, y});
+    }
+    void Click() final { Notify({Notification::Type::Click}); }
+};
+
 }  // namespace salvo::platform

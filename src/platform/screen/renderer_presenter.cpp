@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/pictures/picture_layout.h"
 #include "platform/screen/display.h"
+#include "platform/screen/picture_layout.h"
 #include "platform/screen/presenter.h"
 
 namespace salvo::platform {

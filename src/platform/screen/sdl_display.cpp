@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pictures/picture_layout.h"
 #include "platform/screen/display_probe.h"
+#include "platform/screen/picture_layout.h"
 
 namespace salvo::platform {
 

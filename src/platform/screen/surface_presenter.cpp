@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pictures/picture_layout.h"
 #include "platform/screen/display.h"
+#include "platform/screen/picture_layout.h"
 #include "platform/screen/presenter.h"
 #include "platform/screen/sharp_scaler.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "common/bounded_array.h"
-#include "shots/bullet_record.h"
+#include "match/bullet_record.h"
 
-namespace salvo::units {
+namespace salvo {
 
 struct RobotRecord {
     float X = 0;         ///< world x as of the robot's last Draw (or its respawn point)
@@ -19,10 +19,10 @@ struct RobotRecord {
     float OrderY = 0;
     float SavedOrderX = 0;  ///< order point put aside during a fight; 0 when none
     float SavedOrderY = 0;
-    std::vector<shots::BulletRecord> Bullets;  ///< the salvo list
+    std::vector<BulletRecord> Bullets;  ///< the salvo list
 };
 
 /// PlayerRobots(0..5) and EnemyRobots(0..5).
 using RobotArray = BoundedArray<RobotRecord, 0, 5>;
 
-}  // namespace salvo::units
+}  // namespace salvo

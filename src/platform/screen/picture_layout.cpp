@@ -1,4 +1,4 @@
-#include "platform/pictures/picture_layout.h"
+#include "platform/screen/picture_layout.h"
 
 #include <algorithm>
 #include <cstdint>

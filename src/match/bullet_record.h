@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace salvo::shots {
+namespace salvo {
 
 struct BulletRecord {
     float X1 = 0;         ///< world x of shot 1
@@ -22,4 +22,4 @@ struct BulletRecord {
     bool Filled = false;
 };
 
-}  // namespace salvo::shots
+}  // namespace salvo
