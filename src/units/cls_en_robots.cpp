@@ -84,7 +84,7 @@ void ClsEnRobots::FindTargetBase() {
     }
 }
 
-bool ClsEnRobots::Advances() {
+bool ClsEnRobots::TakesStep() {
     // While the player leads a holding robot resumes the leg it had.
     if (!Body().moving && Match().PlayerLeads) Body().moving = true;
     return Body().moving;

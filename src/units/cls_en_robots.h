@@ -22,7 +22,7 @@ class ClsEnRobots final : public RobotUnit {
     void NewErrand(RobotRecord& r) override;
     /// A still robot's step stamps its tick, and it wakes while the player leads.
     bool TicksWhileStill() const override { return true; }
-    bool Advances() override;
+    bool TakesStep() override;
     /// Stops in front of a blocked cell, and turns towards the order point when it can.
     bool BlockedAhead(float e) override;
     /// While the player leads: the errand becomes the player's nearest base.

@@ -32,7 +32,7 @@ void RobotUnit::UpdateMove(int16_t indice) {
     if (!body_.moving && !TicksWhileStill()) return;
     RobotRecord& r = Own()(body_.myIndex);
     CheckArrival(body_, r, Match().TurnDir, services_.Tick());
-    if (Advances()) Step(r);
+    if (TakesStep()) Step(r);
     body_.lastMoveTick = services_.Tick();
 }
 

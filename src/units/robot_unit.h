@@ -86,9 +86,9 @@ class RobotUnit {
     virtual void NewErrand(RobotRecord& /*r*/) { Turn(side_.startFacing); }
     /// Whether a still robot's movement step runs at all.
     virtual bool TicksWhileStill() const { return false; }
-    /// After the leg's end is checked: whether the robot advances in this step. Without errands
-    /// it does even when the leg has just ended.
-    virtual bool Advances() { return true; }
+    /// After the leg's end is checked: whether the rest of the step (advance, capture,
+    /// side-steps) runs. Without errands it does, even when the leg has just ended.
+    virtual bool TakesStep() { return true; }
     /// Whether a blocked cell ahead holds the robot back in this step of `e` seconds.
     virtual bool BlockedAhead(float /*e*/) { return false; }
     /// After the advance.
