@@ -25,13 +25,6 @@ using recording::Ending;
 using recording::MatchRecorder;
 using Kind = recording::RecordedItem::Kind;
 
-std::string FileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 /// The last line of `text`, which ends with a line end.
 std::string LastLine(const std::string& text) {
     const size_t end = text.size() - 1;
@@ -157,7 +150,7 @@ TEST(RecordingOutputTest, ASecondWriterOfTheFileIsRefusedAndTheFirstKeepsIt) {
                                              ": another program (another game?) is writing it");
     }
     ASSERT_FALSE(first.Append("title clock 5\n"));
-    EXPECT_EQ(FileText(file), "salvo-recording 1\nseed 4\ntitle clock 5\n");
+    EXPECT_EQ(ReadFile(file), "salvo-recording 1\nseed 4\ntitle clock 5\n");
 }
 
 TEST(RecordingOutputTest, AFileThatCannotBeWrittenIsRefusedWithTheSystemsReason) {
@@ -204,7 +197,7 @@ TEST(RecordingOutputTest, AFileAtItsSizeLimitEndsWhereItsLastWholeWriteEnded) {
     // In a child of its own: the limit and the ignored signal stay there.
     EXPECT_EXIT(WriteUnderASizeLimit(file), ::testing::ExitedWithCode(0), "File too large");
     // The second pair reached the limit after one line and a half: the file is as before it.
-    EXPECT_EQ(FileText(file), "12 clock 100 101 102 103 104\n12 clock 100 101 102 103 104\n");
+    EXPECT_EQ(ReadFile(file), "12 clock 100 101 102 103 104\n12 clock 100 101 102 103 104\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "recording/recording_format.h"
 #include "recording/recording_reader.h"
+#include "test_support.h"
 
 namespace salvo::test {
 namespace {
@@ -33,13 +34,6 @@ std::string Refusal(const std::string& text) {
         return e.what();
     }
     return "";
-}
-
-std::string ReleasedRecording(const char* name) {
-    std::ifstream in(std::string(SALVO_RECORDINGS_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST(RecordingReaderTest, EveryPrefixOfARecordingIsCutShortNeverDamaged) {

@@ -383,13 +383,6 @@ TEST(RecordingTest, TheRunnerSaysWhetherTheReplayMatchedWithItsStatus) {
     }
 }
 
-std::string ReleasedRecording(const char* name) {
-    std::ifstream in(std::string(SALVO_RECORDINGS_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(RecordingTest, RepeatCountsCostNothingWhereTheGameWaits) {
     // Readings the game takes while it waits (the title, the second after Esc) change nothing,
     // however many: they are passed over at once. Inside a pass the game reads what it reads,

@@ -1,6 +1,6 @@
-# Sourced by the end-to-end tests of recorded matches on a 1280 x 1024 virtual X server.
-# Needs $bin (the program folder), $out, fail() and the helpers of xvfb_server.sh and
-# doubled_screen.sh.
+# Sourced by the end-to-end tests of recorded matches on a 1280 x 1024 virtual X server, with
+# the helpers of xvfb_server.sh and doubled_screen.sh. Needs $bin (the program folder) and $out.
+#   fail MESSAGE           says FAIL: MESSAGE and ends the test
 #   play FILE LOG SECONDS  starts a recorded match into FILE, passes the title, waits for the
 #                          first digest and lets it play SECONDS more; the game is $game
 #   ended                  waits up to 5 s for $game to end; sets $status
@@ -9,6 +9,10 @@
 #   matched_line FILE      what the replay of a whole recording says
 #   stops_line FILE        what the replay of a recording without its end line says
 
+convert=/usr/bin/convert
+fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_server.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/doubled_screen.sh"
 headless() { "$bin/salvo-headless" --assets "$bin" "$@"; }
 
 # Starts a recorded match into FILE (its log in LOG), passes the title and waits for the

@@ -11,12 +11,23 @@ bin=$1
 out=$2
 mkdir -p "$out"
 rm -f "$out"/*.rec "$out"/*.log "$out"/*.out "$out"/*.err
-convert=/usr/bin/convert
-fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$(dirname "$0")/xvfb_server.sh"
-. "$(dirname "$0")/doubled_screen.sh"
 . "$(dirname "$0")/recorded_match.sh"
 start_xvfb 1280x1024 "$out/xvfb.log"
+
+# Passes the title of the game in $game and waits up to SECONDS for LOG to say at once that
+# the recording cannot be written (WHAT: the file and the reason); the game must play on.
+said_in_play() {  # LOG SECONDS WHAT CASE
+    wait_for_title "$out/title.png" || fail "$4: no title screen: $(cat "$1")"
+    xdotool key space
+    for _ in $(seq "$(($2 * 10))"); do
+        grep -q "cannot write the recording" "$1" && break
+        sleep 0.1
+    done
+    grep -qF "salvo: cannot write the recording $3; the match plays on" "$1" ||
+        fail "$4: after $2 s of play: $(cat "$1")"
+    sleep 1
+    kill -0 "$game" 2>/dev/null || fail "$4: the game ended: $(cat "$1")"
+}
 
 # A full file system: said at once, the game plays on and ends with status 1; the file holds
 # whole lines up to the failure and replays to its last digest. On a full disk the room the
@@ -36,16 +47,7 @@ fi
 (ulimit -f "$limit" && SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 \
     exec "$bin/salvo" --record "$full/match.rec") >"$out/full.log" 2>&1 &
 game=$!
-wait_for_title "$out/title.png" || fail "no title screen: $(cat "$out/full.log")"
-xdotool key space
-for _ in $(seq 300); do
-    grep -q "cannot write the recording" "$out/full.log" && break
-    sleep 0.1
-done
-grep -q "^salvo: cannot write the recording $full/match.rec: $reason; the match plays on" \
-    "$out/full.log" || fail "$how: after 30 s of play: $(cat "$out/full.log")"
-sleep 1
-kill -0 "$game" 2>/dev/null || fail "$how: the game ended: $(cat "$out/full.log")"
+said_in_play "$out/full.log" 30 "$full/match.rec: $reason" "$how"
 xdotool key Escape
 ended
 [ "$status" -eq 1 ] || fail "$how: status $status: $(cat "$out/full.log")"
@@ -62,16 +64,7 @@ echo "$how: $(grep 'cannot write' "$out/full.log"); $(cat "$out/full.rec.out")"
 # /dev/full: nothing can be written; said at once, and the game plays on.
 SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 "$bin/salvo" --record /dev/full >"$out/devfull.log" 2>&1 &
 game=$!
-wait_for_title "$out/title.png" || fail "/dev/full: no title screen: $(cat "$out/devfull.log")"
-xdotool key space
-for _ in $(seq 50); do
-    grep -q "cannot write the recording" "$out/devfull.log" && break
-    sleep 0.1
-done
-grep -q "^salvo: cannot write the recording /dev/full: No space left on device; the match plays on" \
-    "$out/devfull.log" || fail "/dev/full: $(cat "$out/devfull.log")"
-sleep 1
-kill -0 "$game" 2>/dev/null || fail "/dev/full: the game ended: $(cat "$out/devfull.log")"
+said_in_play "$out/devfull.log" 5 "/dev/full: No space left on device" /dev/full
 kill -TERM "$game"
 ended
 [ "$status" -eq 1 ] || fail "/dev/full: status $status: $(cat "$out/devfull.log")"

@@ -10,10 +10,6 @@ bin=$1
 out=$2
 mkdir -p "$out"
 rm -f "$out"/*.rec "$out"/*.log "$out"/*.out "$out"/*.err
-convert=/usr/bin/convert
-fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$(dirname "$0")/xvfb_server.sh"
-. "$(dirname "$0")/doubled_screen.sh"
 . "$(dirname "$0")/recorded_match.sh"
 start_xvfb 1280x1024 "$out/xvfb.log"
 set -m  # background games get SIGINT as a terminal's Ctrl+C would give it
