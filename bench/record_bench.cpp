@@ -4,10 +4,11 @@
 // loop benchmarks in the same run.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
+#include <string_view>
 
 #include "headless/state_digest.h"
 #include "platform/events/scripted_event_pump.h"
+#include "platform/line_file.h"
 #include "platform/random.h"
 #include "platform/screen/memory_display.h"
 #include "platform/sound/headless_audio.h"
@@ -43,10 +44,11 @@ struct StartedMatch {
 
 void BM_RecorderPerPass(benchmark::State& state) {
     StartedMatch match;
-    std::ofstream file("/dev/null");
+    platform::LineFile file("/dev/null", "the recording");
     int64_t pass = 0;
-    recording::MatchRecorder recorder(
-        file, 1, [&] { return pass; }, [&] { return headless::StateDigest(match.form); });
+    recording::MatchRecorder recorder([&](std::string_view lines) { return file.Append(lines); }, 1,
+                                      [&] { return pass; },
+                                      [&] { return headless::StateDigest(match.form); });
     uint32_t ms = 0;
     for (auto _ : state) {
         for (int i = 0; i < kReadingsPerPass; ++i) recorder.NoteClock(ms + i / 32);

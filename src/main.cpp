@@ -1,22 +1,45 @@
 // salvo: the game on the real platform.
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "headless/state_digest.h"
 #include "platform/clock.h"
 #include "platform/events/sdl_event_pump.h"
+#include "platform/line_file.h"
 #include "platform/random.h"
+#include "platform/screen/display_loss.h"
 #include "platform/screen/sdl_display.h"
 #include "platform/sound/sdl_audio.h"
 #include "platform/system.h"
 #include "recording/match_recorder.h"
 #include "shell/command_line.h"
 #include "shell/form1.h"
+
+namespace {
+
+/// How the game ended, for the recording's last line: closed by a signal, or as usual.
+salvo::recording::Ending EndingOfSignal(int signal) {
+    using salvo::recording::Ending;
+    switch (signal) {
+        case SIGHUP:
+            return Ending::Hangup;
+        case SIGTERM:
+            return Ending::Terminated;
+        case SIGINT:
+            return Ending::Interrupted;
+        default:
+            return Ending::Closed;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace salvo;
@@ -36,6 +59,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    platform::CatchEndSignals();  // before SDL starts, which would take SIGINT and SIGTERM
     platform::SteadyClock clock;
     // Seeded from the system time: every match places its bases anew.
     const auto seed =
@@ -49,19 +73,27 @@ int main(int argc, char** argv) {
     platform::SdlMusicDevice music(mixer);
 
     // With --record the game gets the recorder's clock and pump, wrapped around the real ones.
-    std::ofstream recordFile;
+    const std::string& recordName = command.options.record;
+    std::unique_ptr<platform::LineFile> recordFile;
     std::unique_ptr<recording::MatchRecording> recording;
     const Form1* view = nullptr;  // the recorder reads the game only once it runs
-    if (!command.options.record.empty()) {
-        recordFile.open(command.options.record, std::ios::binary | std::ios::trunc);
-        if (!recordFile) {
-            std::fprintf(stderr, "salvo: cannot write the recording %s\n",
-                         command.options.record.c_str());
+    if (!recordName.empty()) {
+        try {
+            recordFile = std::make_unique<platform::LineFile>(recordName, "the recording");
+        } catch (const platform::FileError& e) {
+            std::fprintf(stderr, "salvo: %s\n", e.what());
             return 1;
         }
         recording = std::make_unique<recording::MatchRecording>(
-            recordFile, seed, clock, sdlPump, [&view] { return view->PassNumber(); },
-            [&view] { return headless::StateDigest(*view); });
+            [&recordFile](std::string_view lines) { return recordFile->Append(lines); }, seed,
+            clock, sdlPump, [&view] { return view->PassNumber(); },
+            [&view] { return headless::StateDigest(*view); },
+            [&recordName](const std::string& why) {
+                std::fprintf(stderr, "salvo: cannot write the recording %s: %s\n",
+                             recordName.c_str(), why.c_str());
+            });
+        platform::OnDisplayLost(
+            [&recording] { recording->recorder.Finish(recording::Ending::DisplayLost); });
     }
     const platform::Clock& gameClock =
         recording ? static_cast<const platform::Clock&>(recording->clock) : clock;
@@ -78,18 +110,25 @@ int main(int argc, char** argv) {
             pump.DoEvents();
         }
     } catch (const audio::SoundUnavailable& e) {
+        if (recording) recording->recorder.Finish(recording::Ending::Failed);
+        platform::OnDisplayLost({});
         display.Close();
         std::fprintf(stderr, "salvo: %s\n", e.Reason().c_str());  // the system's own reason
         platform::ReportFatal("Salvo", e.what());
         return 1;
     } catch (const std::exception& e) {
+        if (recording) recording->recorder.Finish(recording::Ending::Failed);
+        platform::OnDisplayLost({});
         display.Close();  // the desktop comes back before the message
         platform::ReportFatal("Salvo", e.what());
         return 1;
     }
-    if (recording && !recording->recorder.Finish()) {
-        std::fprintf(stderr, "salvo: the recording %s could not be written completely\n",
-                     command.options.record.c_str());
+    platform::OnDisplayLost({});  // the display is closed; the recording is finished below
+    if (recording && !recording->recorder.Finish(EndingOfSignal(platform::EndSignal()))) {
+        std::fprintf(stderr,
+                     "salvo: the recording %s holds the match only up to where it could not be "
+                     "written\n",
+                     recordName.c_str());
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,7 +80,7 @@ RecordedMatch Record(const std::string& script) {
     platform::ScriptedEventPump scripted(clock, [&] { return view->PassNumber(); });
     std::ostringstream out;
     recording::MatchRecording recording(
-        out, kSeed, clock, scripted, [&] { return view->PassNumber(); },
+        recording::StreamOutput(out), kSeed, clock, scripted, [&] { return view->PassNumber(); },
         [&] { return headless::StateDigest(*view); });
     platform::Random random(kSeed);
     platform::HeadlessSoundDevice sound;
@@ -117,7 +118,8 @@ struct Replayed {
 
 Replayed Replay(const std::string& text) {
     Replayed r;
-    r.outcome = headless::ReplayMatch(Read(text), AssetDir(), [&](const Form1& form) {
+    std::istringstream in(text);
+    r.outcome = headless::ReplayMatch(in, AssetDir(), [&](const Form1& form) {
         if (form.Unloaded()) r.finalState = headless::DescribeState(form);
     });
     return r;
@@ -148,7 +150,7 @@ TEST(RecordingTest, TheRecorderWritesReadingsInRunsAndEventsInTheirPass) {
     std::ostringstream out;
     int64_t pass = -1;
     recording::MatchRecorder recorder(
-        out, 9, [&] { return pass; }, [] { return 0xabcull; });
+        recording::StreamOutput(out), 9, [&] { return pass; }, [] { return 0xabcull; });
     for (uint32_t ms : {5u, 5u, 5u, 6u}) recorder.NoteClock(ms);
     recorder.NoteEvent({platform::Notification::Type::KeyPress, 32});
     recorder.NotePump();  // no digest on the title
@@ -275,7 +277,7 @@ struct Damage {
     std::string because;  ///< a part of the message
 };
 
-TEST(RecordingTest, ADamagedOrCutShortRecordingIsRefusedNamingTheLine) {
+TEST(RecordingTest, ADamagedRecordingIsRefusedNamingTheLine) {
     ASSERT_NO_THROW(Read(kSmall));
     const Damage cases[] = {
         {1, "salvo-recording 2", 1, "not a recording of this version"},
@@ -298,12 +300,17 @@ TEST(RecordingTest, ADamagedOrCutShortRecordingIsRefusedNamingTheLine) {
         {7, "0 up 1 8 320 240", 7, "bad modifiers"},
         {8, "61 clock 112", 8, "the digest of pass 60 is missing"},
         {8, "5 digest 0123456789abcdef", 8, "where none belongs"},
-        {8, "title clock 112", 8, "pass title after pass 0"},
-        {9, "", 9, "cut short"},
-        {9, "5 end 0123456789abcdef 1", 9, "takes 1 argument"},
+        {8, "title clock 112", 8, "pass \"title\" after pass 0"},
+        {9, "5 end 0123456789abcdef 1", 9, "unknown ending \"1\""},
+        {9, "5 end 0123456789abcdef display-lost", 9, "unknown ending"},
+        {9, "5 stop hangup", 9, "unknown ending \"hangup\""},
+        {9, "5 stop", 9, "\"stop\" takes 1 argument"},
+        {9, "5 end", 9, "takes a digest"},
         {0, "", 1, "empty"},
         {0, std::string(kSmall) + "6 clock 200\n", 10, "more after the end line"},
-        {0, std::string(kSmall).substr(0, std::string(kSmall).size() - 12), 9, "bad digest"},
+        {0, std::string(kSmall) + "6 clock 2", 10, "more after the end line"},
+        // A last line that ends with its line end is damaged, not where the file breaks off.
+        {9, "5 end 0123456789", 9, "bad digest"},
     };
     for (const Damage& c : cases) {
         std::string text;
@@ -340,11 +347,24 @@ TEST(RecordingTest, TheRunnerSaysWhetherTheReplayMatchedWithItsStatus) {
     std::vector<std::string> altered = Lines(Match().text);
     AlterDigestOf120(altered);
     std::vector<std::string> cut = Lines(Match().text);
-    cut.resize(cut.size() / 2);
+    cut.resize(FindLine(cut, "180 digest ") + 5);  // the last digest is that of pass 180
+    std::vector<std::string> damaged = Lines(Match().text);
+    damaged[FindLine(damaged, "120 digest ")] = "120 digest x";
+    std::vector<std::string> lost = Lines(Match().text);
+    lost.back() = std::to_string(kEscPass) + " stop display-lost";
     const RunCase cases[] = {
         {Match().text, 0, "replay matched: " + std::to_string(kEscPass + 1) + " passes", ""},
         {Joined(altered), 1, "", "differs from the recording at pass 120"},
-        {Joined(cut), 2, "", ": recording line " + std::to_string(cut.size() + 1) + ": "},
+        {Joined(damaged), 2, "",
+         ": recording line " + std::to_string(FindLine(damaged, "120 digest ") + 1) + ": "},
+        {Joined(cut), headless::kReplayStopsShort,
+         "the recording stops at pass 180: 180 passes replayed, 4 digests equal\n",
+         ": recording line " + std::to_string(cut.size() + 1) +
+             ": the file ends before its end line: it is cut short"},
+        {Joined(lost), headless::kReplayStopsShort,
+         "the recording stops at pass 300: 300 passes replayed, 6 digests equal\n",
+         ": recording line " + std::to_string(lost.size()) +
+             ": the game lost its display in pass 300"},
     };
     TempDir dir("salvo-replay");
     for (const RunCase& c : cases) {
@@ -358,8 +378,87 @@ TEST(RecordingTest, TheRunnerSaysWhetherTheReplayMatchedWithItsStatus) {
         EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
         EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
         const std::string said = out.str();
-        if (c.status == 0) {
+        if (c.status == 0 || c.status == headless::kReplayStopsShort) {
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+    }
+}
+
+TEST(RecordingTest, RepeatCountsCostNothingWhereTheGameWaits) {
+    // Readings the game takes while it waits (the title, the second after Esc) change nothing,
+    // however many: they are passed over at once. Inside a pass the game reads what it reads,
+    // and a count beyond that is a difference. Hours of replay, were each reading played.
+    struct Case {
+        const char* line;     ///< the line changed ...
+        const char* from;     ///< ... where it holds this reading ...
+        const char* to;       ///< ... which is read that many times instead
+        int64_t differsFrom;  ///< -2: the replay matches
+        int64_t differsTo;
+    };
+    const Case cases[] = {
+        {"title clock 240 253 270", "253", "253x100000000", -2, -2},
+        {"444 clock 9299 9304 9310", "9304", "9304x4294967295", -2, -2},
+        {"100 clock 3222x49", "3222x49", "3222x4294967295", 100, 101},
+    };
+    const std::string whole = ReleasedRecording("1.0.0-short.rec");
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = Lines(whole);
+        std::string& line = lines[FindLine(lines, c.line)];
+        line.replace(line.find(std::string(" ") + c.from) + 1, std::string(c.from).size(), c.to);
+        const Replayed replay = Replay(Joined(lines));
+        if (c.differsFrom == -2) {
+            EXPECT_FALSE(replay.outcome.difference)
+                << c.to << ": " << replay.outcome.difference->what;
+            EXPECT_EQ(replay.outcome.digests, 9u) << c.to;
+        } else {
+            ASSERT_TRUE(replay.outcome.difference) << c.to;
+            EXPECT_GE(replay.outcome.difference->pass, c.differsFrom) << c.to;
+            EXPECT_LE(replay.outcome.difference->pass, c.differsTo) << c.to;
+        }
+    }
+}
+
+TEST(RecordingTest, ARecordingWithoutItsEndReplaysUpToItsLastDigest) {
+    using recording::Ending;
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::optional<int64_t> maxPasses;
+        std::optional<int64_t> stoppedAt;  ///< none: replayed to the end
+        size_t digests;
+        std::optional<int64_t> differs;
+    };
+    const std::vector<std::string> whole = Lines(Match().text);
+    std::vector<std::string> lost = whole;
+    lost.back() = std::to_string(kEscPass) + " stop display-lost";
+    std::vector<std::string> hangup = whole;
+    hangup.back() += " hangup";
+    std::vector<std::string> cut = whole;
+    cut.resize(FindLine(cut, "120 digest ") + 3);
+    cut.back().resize(cut.back().size() / 2);  // and the last line breaks off
+    std::vector<std::string> cutAltered = cut;
+    AlterDigestOf120(cutAltered);
+    std::vector<std::string> noDigest = whole;
+    noDigest.resize(FindLine(noDigest, "0 digest "));
+    const Case cases[] = {
+        {"display lost", lost, {}, kEscPass, 6, {}},
+        {"hangup", hangup, {}, {}, 7, {}},
+        {"cut short", cut, {}, 120, 3, {}},
+        {"cut short, last digest altered", cutAltered, {}, {}, 2, 120},
+        {"no digest", noDigest, {}, -1, 0, {}},
+        {"at most 100 passes", whole, 100, 60, 2, {}},
+    };
+    for (const Case& c : cases) {
+        std::string text = Joined(c.lines);
+        if (c.lines.size() == cut.size()) text.pop_back();  // no line end where it breaks off
+        std::istringstream in(text);
+        const headless::ReplayOutcome outcome =
+            headless::ReplayMatch(in, AssetDir(), {}, c.maxPasses);
+        EXPECT_EQ(outcome.stoppedAt, c.stoppedAt) << c.name;
+        EXPECT_EQ(outcome.digests, c.digests) << c.name;
+        EXPECT_EQ(outcome.difference.has_value(), c.differs.has_value()) << c.name;
+        if (outcome.difference && c.differs) {
+            EXPECT_EQ(outcome.difference->pass, *c.differs) << c.name;
         }
     }
 }

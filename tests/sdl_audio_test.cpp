@@ -1,5 +1,6 @@
 // The real sound and music devices. SDL's disk driver writes what the mixer mixes into a file
 // (16-bit stereo at 44.1 kHz), so these tests hear what a sound card would play.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -236,6 +237,42 @@ TEST(SdlAudioTest, WhatCannotBeLoadedFailsNamingIt) {
 
     SdlMusicDevice noFont(mixer, (dir.path() / "none.sf2").string());
     EXPECT_THROW(noFont.Open(), std::runtime_error) << "no instruments, no synthesiser";
+}
+
+TEST(SdlAudioTest, ASoundFontThatCannotBeReadSaysOneLineAsAMissingOneDoes) {
+    EnvGuard driver("SDL_AUDIODRIVER", "dummy");
+    test::TempDir dir("salvo-sdl-audio");
+    std::ifstream real(SdlMusicDevice::kSoundFont, std::ios::binary);
+    std::string bank((std::istreambuf_iterator<char>(real)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bank.size(), 1000u);
+    test::WriteFile(dir.path() / "garbage.sf2", "just some bytes, no soundfont at all");
+    test::WriteFile(dir.path() / "wave.sf2", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+    test::WriteFile(dir.path() / "cut.sf2", bank.substr(0, 1000));
+    struct Case {
+        const char* file;
+        std::string line;
+    };
+    const std::string at = (dir.path() / "").string();
+    const Case cases[] = {
+        {"none.sf2", "cannot open the soundfont " + at + "none.sf2: No such file or directory"},
+        {"garbage.sf2", "cannot read the soundfont " + at + "garbage.sf2: not a SoundFont 2 bank"},
+        {"wave.sf2", "cannot read the soundfont " + at + "wave.sf2: not a SoundFont 2 bank"},
+        {"cut.sf2", "cannot read the soundfont " + at + "cut.sf2: the file is cut short (1000 of " +
+                        std::to_string(bank.size()) + " bytes)"},
+    };
+    SdlMixer mixer;
+    for (const Case& c : cases) {
+        SdlMusicDevice device(mixer, (dir.path() / c.file).string());
+        audio::modDXMusic music(device, test::AssetDir() / "Audio");
+        std::vector<std::string> lines;
+        music.ReportSilence = [&](const std::string& line) { lines.push_back(line); };
+        music.InitMusic();
+        music.LoadMusic(0);
+        music.PlayMusic();
+        EXPECT_FALSE(music.MusicReady);
+        EXPECT_THAT(lines, ::testing::ElementsAre("the match runs without music: " + c.line));
+    }
+    EXPECT_NO_THROW(CheckSoundFont(SdlMusicDevice::kSoundFont));
 }
 
 /// `wave` with the 32-bit length field at `offset` set to `length`.

@@ -2,10 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -439,6 +441,82 @@ TEST(SystemTest, HasDisplayOnlyWithAVisibleDriver) {
             << (c.driver ? c.driver : "-") << " " << (c.x11 ? c.x11 : "-") << " "
             << (c.wayland ? c.wayland : "-");
     }
+}
+
+TEST(SystemTest, AFatalMessageIsWrappedToFitItsBox) {
+    struct Case {
+        std::string message;
+        size_t width, lines;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"short", 10, 3, "short"},
+        {"cannot read the font at all", 10, 3, "cannot\nread the\nfont at..."},
+        {"one two three four", 10, 5, "one two\nthree four"},
+        {"/a/very/long/path/without/spaces", 10, 5, "/a/very/lo\nng/path/wi\nthout/spac\nes"},
+        {"line one\nline two", 20, 5, "line one\nline two"},
+        {"a b c d e f g h", 3, 2, "a b\n..."},
+        {"", 10, 3, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WrapForBox(c.message, c.width, c.lines), c.box);
+    // Every line of a long message fits, and the box is cut at its line count.
+    const std::string wrapped =
+        WrapForBox(std::string(5000, 'x') + " " + std::string(70, 'y'), 60, 12);
+    std::istringstream lines(wrapped);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 60u);
+    EXPECT_EQ(count, 12u);
+}
+
+TEST(SystemTest, AMessageBoxOnlyWhereItFitsAndShowsItsColours) {
+    struct Case {
+        ScreenTraits screen;
+        bool fits;
+    };
+    const Case cases[] = {
+        {{1024, 768, 24, true}, true},  {{640, 480, 32, true}, true},
+        {{640, 480, 8, false}, false},  {{640, 480, 8, true}, false},
+        {{1024, 768, 16, true}, false}, {{320, 240, 24, true}, false},
+        {{1920, 400, 24, true}, false}, {{1024, 768, 24, false}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageBoxFits(c.screen), c.fits)
+            << c.screen.width << " x " << c.screen.height << " x " << c.screen.depth;
+}
+
+TEST(SystemTest, TheSignalsThatEndTheGameCloseItsWindow) {
+    // In a child of its own: the handlers stay there.
+    EXPECT_EXIT(
+        {
+            CatchEndSignals();
+            bool ok = EndSignal() == 0 && !TakeEndRequest();
+            std::raise(SIGHUP);
+            ok = ok && EndSignal() == SIGHUP && TakeEndRequest() && !TakeEndRequest();
+            std::raise(SIGTERM);
+            ok = ok && EndSignal() == SIGTERM && TakeEndRequest();
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // Started with SIGHUP ignored (nohup), the game keeps it ignored.
+    EXPECT_EXIT(
+        {
+            std::signal(SIGHUP, SIG_IGN);
+            CatchEndSignals();
+            std::raise(SIGHUP);
+            std::exit(EndSignal() == 0 && !TakeEndRequest() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EventPumpTest, ASignalThatEndsTheGameClosesTheWindow) {
+    EXPECT_EXIT(
+        {
+            CatchEndSignals();
+            std::raise(SIGHUP);
+            pump_.DoEvents();
+            std::exit(recorder_.log == std::vector<std::string>{"Unload"} ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SystemTest, ReportFatalWritesTitleAndMessageToStderr) {

@@ -56,4 +56,9 @@ inline std::string ReadFile(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+/// A match recorded by a released version, from tests/recordings/.
+inline std::string ReleasedRecording(const std::string& name) {
+    return ReadFile(std::filesystem::path(SALVO_RECORDINGS_DIR) / name);
+}
+
 }  // namespace salvo::test

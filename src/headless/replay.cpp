@@ -13,7 +13,6 @@
 
 namespace salvo::headless {
 
-using recording::ReadRecording;
 using recording::RecordingError;
 
 using Kind = RecordedItem::Kind;
@@ -30,26 +29,24 @@ std::string Describe(const RecordedItem& item) {
             return "a digest";
         case Kind::End:
             return "its end";
+        case Kind::Stop:
+            return "its stop";
     }
     return "an item";
 }
 
 }  // namespace
 
-ReplaySession::ReplaySession(const Recording& recording, std::function<int64_t()> pass,
-                             std::function<uint64_t()> digest)
-    : recording_(recording), pass_(std::move(pass)), digest_(std::move(digest)) {}
-
-const RecordedItem* ReplaySession::Next() const {
-    return next_ < recording_.items.size() ? &recording_.items[next_] : nullptr;
-}
+ReplaySession::ReplaySession(RecordingReader& reader, std::optional<int64_t> stopAt,
+                             std::function<int64_t()> pass, std::function<uint64_t()> digest)
+    : reader_(reader), stopAt_(stopAt), pass_(std::move(pass)), digest_(std::move(digest)) {}
 
 void ReplaySession::Differ(int64_t pass, std::string what) {
     if (!difference_) difference_ = ReplayDifference{pass, std::move(what)};
 }
 
 bool ReplaySession::Expect(Kind kind, const std::string& action) {
-    if (difference_) return false;
+    if (Done()) return false;
     const int64_t pass = pass_();
     const RecordedItem* item = Next();
     if (!item) {
@@ -72,18 +69,39 @@ bool ReplaySession::Expect(Kind kind, const std::string& action) {
 }
 
 uint32_t ReplaySession::NextReading() {
+    ++readingsSincePump_;
+    if (held_ && !Done()) {
+        lastReading_ = *held_;
+        held_.reset();
+        return lastReading_;
+    }
     if (!Expect(Kind::Clock, "reads the clock")) return lastReading_;
-    const RecordedItem& run = recording_.items[next_];
+    const RecordedItem& run = *Next();
     lastReading_ = run.ms;
     if (++usedOfRun_ == run.count) {
         usedOfRun_ = 0;
-        ++next_;
+        reader_.Pop();
     }
     return lastReading_;
 }
 
-void ReplaySession::Pump(platform::WindowEvents& sink) {
-    if (difference_) {
+bool ReplaySession::CompareDigest(int64_t pass) {
+    lastDigestPass_ = pass;
+    if (!Expect(Kind::Digest, "reaches its digest")) return false;
+    const RecordedItem& item = *Next();
+    if (digest_() != item.digest) {
+        Differ(pass, "the state differs from the recording's digest (recording line " +
+                         std::to_string(item.line) + ")");
+        return false;
+    }
+    reader_.Pop();
+    ++digestsMatched_;
+    if (stopAt_ && pass >= *stopAt_) stopped_ = true;  // nothing further can be compared
+    return !stopped_;
+}
+
+void ReplaySession::Pump(platform::WindowEvents& sink, uint64_t quietUntil) {
+    if (Done()) {
         if (!unloadSent_) {
             unloadSent_ = true;
             sink.Unload();
@@ -91,44 +109,97 @@ void ReplaySession::Pump(platform::WindowEvents& sink) {
         return;
     }
     const int64_t pass = pass_();
+    // A second pump in one pass, with one reading between: no pass of the match runs, and the
+    // game waits in one of its idle loops.
+    const bool idle = pass == lastPumpPass_ && readingsSincePump_ == 1;
+    lastPumpPass_ = pass;
+    readingsSincePump_ = 0;
+    bool quiet = true;
     if (recording::DigestDue(pass) && pass != lastDigestPass_) {
-        lastDigestPass_ = pass;
-        if (!Expect(Kind::Digest, "reaches its digest")) return Pump(sink);
-        const RecordedItem& item = recording_.items[next_++];
-        if (digest_() != item.digest) {
-            Differ(pass, "the state differs from the recording's digest (recording line " +
-                             std::to_string(item.line) + ")");
-            return Pump(sink);
-        }
-        ++digestsMatched_;
+        quiet = false;
+        if (!CompareDigest(pass)) return Pump(sink, quietUntil);
     }
-    while (!difference_ && Next() && Next()->kind == Kind::Event) {
+    while (!Done() && Next() && Next()->kind == Kind::Event) {
         if (!Expect(Kind::Event, "takes a notification")) break;
-        const platform::Notification event = recording_.items[next_++].event;
+        const platform::Notification event = Next()->event;
+        reader_.Pop();
+        quiet = false;
         platform::Deliver(sink, event);
     }
-    if (difference_) Pump(sink);
+    if (Done()) return Pump(sink, quietUntil);
+    if (quiet && idle) PassOverIdleReadings(pass, quietUntil);
+}
+
+void ReplaySession::PassOverIdleReadings(int64_t pass, uint64_t quietUntil) {
+    std::optional<uint32_t> last;
+    for (const RecordedItem* item = Next();
+         item && item->kind == Kind::Clock && item->pass == pass && item->ms < quietUntil;
+         item = Next()) {
+        last = item->ms;
+        usedOfRun_ = 0;
+        reader_.Pop();
+    }
+    held_ = last;
 }
 
 void ReplaySession::Finish() {
-    if (!Expect(Kind::End, "ends")) return;
-    const RecordedItem& item = recording_.items[next_++];
+    if (stopped_ || !Expect(Kind::End, "ends")) return;
+    const RecordedItem& item = *Next();
     if (digest_() != item.digest) {
         Differ(pass_(), "the final state differs from the recording's (recording line " +
                             std::to_string(item.line) + ")");
         return;
     }
+    reader_.Pop();
     ++digestsMatched_;
 }
 
-ReplayOutcome ReplayMatch(const Recording& recording, const std::filesystem::path& assets,
-                          const std::function<void(const Form1&)>& observe) {
+void ReplayEventPump::DeliverPending(platform::WindowEvents& sink) {
+    uint64_t quietUntil = uint64_t{std::numeric_limits<uint32_t>::max()} + 1;  // beyond any
+    for (const platform::Timer* timer : Timers())
+        if (timer->Enabled()) quietUntil = std::min<uint64_t>(quietUntil, timer->Due());
+    session_.Pump(sink, quietUntil);
+}
+
+namespace {
+
+/// Where a replay of the recording summed up in `summary` must stop, if anywhere before the
+/// end: a recording without an end line is compared up to its last digest; `maxPasses`, if
+/// any, moves that to the last digest it allows.
+std::optional<int64_t> StopPass(const recording::RecordingSummary& summary,
+                                std::optional<int64_t> maxPasses) {
+    std::optional<int64_t> stop;
+    if (!summary.last || summary.last->kind != Kind::End) stop = summary.lastDigestPass;
+    if (maxPasses) {
+        const int64_t allowed =
+            std::max<int64_t>(0, *maxPasses) / recording::kDigestEvery * recording::kDigestEvery;
+        if (summary.lastDigestPass > allowed) stop = std::min(stop.value_or(allowed), allowed);
+    }
+    return stop;
+}
+
+}  // namespace
+
+ReplayOutcome ReplayMatch(std::istream& in, const std::filesystem::path& assets,
+                          const std::function<void(const Form1&)>& observe,
+                          std::optional<int64_t> maxPasses) {
+    ReplayOutcome outcome;
+    const std::istream::pos_type start = in.tellg();
+    outcome.summary = recording::SummarizeRecording(in);
+    outcome.stoppedAt = StopPass(outcome.summary, maxPasses);
+    if (outcome.stoppedAt && *outcome.stoppedAt < 0) return outcome;  // no digest to compare
+    in.clear();
+    in.seekg(start);
+    if (!in) throw RecordingError("the recording cannot be read a second time");
+    RecordingReader reader(in);
+
     const Form1* view = nullptr;
     ReplaySession session(
-        recording, [&] { return view->PassNumber(); }, [&] { return StateDigest(*view); });
+        reader, outcome.stoppedAt, [&] { return view->PassNumber(); },
+        [&] { return StateDigest(*view); });
     ReplayClock clock(session);
     ReplayEventPump pump(clock, session);
-    platform::Random random(recording.seed);
+    platform::Random random(reader.Seed());
     platform::MemoryDisplay display;  // the time comes from the recording, not from the flips
     platform::HeadlessSoundDevice sound;
     platform::HeadlessMusicDevice music;
@@ -148,24 +219,46 @@ ReplayOutcome ReplayMatch(const Recording& recording, const std::filesystem::pat
     }
     session.Finish();
     if (observe) observe(form);
-    return {session.Difference(), form.PassNumber() + 1, session.DigestsMatched()};
+    outcome.difference = session.Difference();
+    outcome.passes = form.PassNumber() + 1;
+    outcome.digests = session.DigestsMatched();
+    outcome.stoppedAt = session.StoppedAt();
+    return outcome;
 }
 
 }  // namespace salvo::headless
 
 namespace salvo::headless {
 
-int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
-    std::ifstream in(*options.replay);
-    if (!in) {
-        err << "salvo-headless: cannot read the recording " << options.replay->string() << '\n';
-        return 2;
+namespace {
+
+/// Why a recording holds no end line, for the line after a replay that stopped short.
+std::string WhyItStops(const recording::RecordingSummary& summary) {
+    if (summary.cut) return summary.cut->why;
+    if (!summary.last) return "the recording holds no end line";
+    const std::string where = "recording line " + std::to_string(summary.last->line) + ": ";
+    const std::string pass = summary.last->pass < 0
+                                 ? std::string("on the title screen")
+                                 : "in pass " + std::to_string(summary.last->pass);
+    switch (summary.last->ending) {
+        case recording::Ending::DisplayLost:
+            return where + "the game lost its display " + pass;
+        case recording::Ending::WriteFailed:
+            return where + "the recording could not be written on " + pass;
+        case recording::Ending::Failed:
+            return where + "an error ended the game " + pass;
+        default:
+            return where + "the recording ends " + pass;
     }
-    Recording recording;
-    try {
-        recording = ReadRecording(in);
-    } catch (const RecordingError& e) {
-        err << "salvo-headless: " << options.replay->string() << ": " << e.what() << '\n';
+}
+
+}  // namespace
+
+int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
+    const std::string name = options.replay->string();
+    std::ifstream in;
+    if (const std::optional<std::string> reason = OpenToRead(*options.replay, in)) {
+        err << "salvo-headless: cannot read the recording " << name << ": " << *reason << '\n';
         return 2;
     }
     std::ofstream trace;
@@ -179,7 +272,7 @@ int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
     ReplayOutcome outcome;
     nlohmann::json finalState;
     try {
-        outcome = ReplayMatch(recording, options.assets, [&](const Form1& form) {
+        outcome = ReplayMatch(in, options.assets, [&](const Form1& form) {
             if (form.Unloaded())
                 finalState = DescribeState(form);
             else if (trace.is_open() && form.PassNumber() % options.traceEvery == 0)
@@ -190,6 +283,9 @@ int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
             state << finalState.dump(2) << '\n';
             if (!state) throw std::runtime_error("cannot write " + options.state->string());
         }
+    } catch (const RecordingError& e) {
+        err << "salvo-headless: " << name << ": " << e.what() << '\n';
+        return 2;
     } catch (const std::exception& e) {
         err << "salvo-headless: " << e.what() << '\n';
         return 1;
@@ -200,6 +296,14 @@ int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
             << (d.pass < 0 ? std::string("title") : std::to_string(d.pass)) << ": " << d.what
             << '\n';
         return 1;
+    }
+    if (outcome.stoppedAt) {
+        err << "salvo-headless: " << name << ": " << WhyItStops(outcome.summary) << '\n';
+        const int64_t pass = std::max<int64_t>(*outcome.stoppedAt, 0);
+        out << "the recording stops " << (*outcome.stoppedAt < 0 ? "before" : "at") << " pass "
+            << pass << ": " << pass << " passes replayed, " << outcome.digests
+            << " digests equal\n";
+        return kReplayStopsShort;
     }
     out << "replay matched: " << outcome.passes << " passes, " << outcome.digests
         << " digests equal\n";

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <istream>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,7 +24,7 @@ class Form1;
 namespace salvo::headless {
 
 using recording::RecordedItem;
-using recording::Recording;
+using recording::RecordingReader;
 
 /// Where a replay first went another way than the recording.
 struct ReplayDifference {
@@ -30,40 +32,59 @@ struct ReplayDifference {
     std::string what;
 };
 
-/// Hands out the recording, item by item, and notes the first difference.
+/// Hands out the recording, item by item as the reader reads it, and notes the first
+/// difference.
 class ReplaySession {
   public:
-    /// `pass` tells the pass the game is in; `digest` sums up its state.
-    ReplaySession(const Recording& recording, std::function<int64_t()> pass,
-                  std::function<uint64_t()> digest);
+    /// `pass` tells the pass the game is in; `digest` sums up its state. `stopAt`: for a
+    /// recording without an end line, the pass of its last digest: once that one is equal the
+    /// window is closed, which ends the game.
+    ReplaySession(RecordingReader& reader, std::optional<int64_t> stopAt,
+                  std::function<int64_t()> pass, std::function<uint64_t()> digest);
 
-    /// The clock: the next recorded reading. Once the replay differs, the last one again.
+    /// The clock: the next recorded reading. Once the replay differs or has stopped, the last
+    /// one again.
     uint32_t NextReading();
     /// The event pump: compares the digest due at this pass, then delivers this pump's
-    /// notifications. Once the replay differs, it closes the window, which ends the game.
-    void Pump(platform::WindowEvents& sink);
+    /// notifications. Once the replay differs or has stopped, it closes the window. The game's
+    /// idle loops (the title screen, the wait before the match and after it) read the clock
+    /// once a pump: readings there that fire no timer (all below `quietUntil`, the earliest
+    /// timer's due time) change nothing, and are passed over at once, however many.
+    void Pump(platform::WindowEvents& sink, uint64_t quietUntil);
     /// After the game has ended: the game must end where the recording does, in the same state.
     void Finish();
 
     const std::optional<ReplayDifference>& Difference() const { return difference_; }
     size_t DigestsMatched() const { return digestsMatched_; }
+    /// The pass whose digest closed the game, for a recording without an end line.
+    std::optional<int64_t> StoppedAt() const { return stopped_ ? stopAt_ : std::nullopt; }
 
   private:
-    const RecordedItem* Next() const;
+    const RecordedItem* Next() { return reader_.Peek(); }
+    bool Done() const { return difference_ || stopped_; }
     /// True when the next item is of `kind` and recorded in the current pass; otherwise notes
     /// the difference, with `action` saying what the game did instead.
     bool Expect(RecordedItem::Kind kind, const std::string& action);
     void Differ(int64_t pass, std::string what);
+    /// Compares the digest due in `pass`; false when the replay ends there.
+    bool CompareDigest(int64_t pass);
+    /// Takes the readings of `pass` below `quietUntil` that follow; the last of them is held
+    /// for the reading that follows this pump.
+    void PassOverIdleReadings(int64_t pass, uint64_t quietUntil);
 
-    const Recording& recording_;
+    RecordingReader& reader_;
+    std::optional<int64_t> stopAt_;
     std::function<int64_t()> pass_;
     std::function<uint64_t()> digest_;
-    size_t next_ = 0;         ///< the next item
     uint32_t usedOfRun_ = 0;  ///< readings of the next item's run already handed out
     uint32_t lastReading_ = 0;
+    std::optional<uint32_t> held_;  ///< the next reading, taken from the file already
     int64_t lastDigestPass_ = -1;
+    int64_t lastPumpPass_ = std::numeric_limits<int64_t>::min();
+    size_t readingsSincePump_ = 0;
     size_t digestsMatched_ = 0;
     bool unloadSent_ = false;
+    bool stopped_ = false;
     std::optional<ReplayDifference> difference_;
 };
 
@@ -84,7 +105,7 @@ class ReplayEventPump final : public platform::EventPump {
     void WaitForEvents() override {}
 
   protected:
-    void DeliverPending(platform::WindowEvents& sink) override { session_.Pump(sink); }
+    void DeliverPending(platform::WindowEvents& sink) override;
 
   private:
     ReplaySession& session_;
@@ -95,16 +116,29 @@ struct ReplayOutcome {
     std::optional<ReplayDifference> difference;
     int64_t passes = 0;  ///< passes of the match played
     size_t digests = 0;  ///< digests compared and found equal, the final one included
+    /// For a recording without an end line (it stops, or the file breaks off): the pass of
+    /// its last digest, where the replay stopped; -1 when it has none and nothing was played.
+    std::optional<int64_t> stoppedAt;
+    recording::RecordingSummary summary;  ///< how the recording ends
 };
 
-/// Plays `recording` with the program folder `assets`. `observe` (if any) sees the game after
-/// every flip of the match and once more when it has ended.
-ReplayOutcome ReplayMatch(const Recording& recording, const std::filesystem::path& assets,
-                          const std::function<void(const Form1&)>& observe = {});
+/// Plays the recording in `in` with the program folder `assets`: reads it through once to
+/// check it (throwing RecordingError, naming the line, for a damaged one), then again as the
+/// game asks for it, so that memory does not grow with the file. `observe` (if any) sees the
+/// game after every flip of the match and once more when it has ended. `maxPasses` stops the
+/// replay after that many passes of the match, as if the recording stopped there.
+ReplayOutcome ReplayMatch(std::istream& in, const std::filesystem::path& assets,
+                          const std::function<void(const Form1&)>& observe = {},
+                          std::optional<int64_t> maxPasses = std::nullopt);
+
+/// The exit status of a replay of a recording that stops before its end.
+inline constexpr int kReplayStopsShort = 3;
 
 /// salvo-headless --replay: reads the recording (a damaged one is refused with status 2, the
 /// line named), replays it, and ends with status 0 and one line on `out` when every digest
-/// matched, or status 1 naming the first pass that differs.
+/// matched, status 1 naming the first pass that differs, or, for a recording that stops before
+/// its end (or breaks off), status 3 with one line on `out` saying where it stops and one on
+/// `err` saying why.
 int RunReplay(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace salvo::headless

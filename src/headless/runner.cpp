@@ -1,9 +1,11 @@
 #include "headless/runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <limits>
+#include <system_error>
 
 #include "headless/script.h"
 #include "headless/state_json.h"
@@ -42,6 +44,16 @@ void WriteJson(const std::filesystem::path& file, const nlohmann::json& json) {
 }
 
 }  // namespace
+
+std::optional<std::string> OpenToRead(const std::filesystem::path& file, std::ifstream& in) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return "it is a folder";
+    errno = 0;
+    in.open(file, std::ios::binary);
+    if (in) return std::nullopt;
+    const int error = errno;
+    return error ? std::generic_category().message(error) : std::string("it cannot be opened");
+}
 
 std::string UsageText() {
     return "usage: salvo-headless [--assets DIR] [--seed N] [--ms-per-pass N] [--passes N]\n"
@@ -110,15 +122,16 @@ Options ParseOptions(const std::vector<std::string>& args,
 int Run(const Options& options, std::ostream& err) {
     std::vector<ScriptLine> script;
     if (options.script) {
-        std::ifstream in(*options.script);
-        if (!in) {
-            err << "salvo-headless: cannot read the script " << options.script->string() << '\n';
+        const std::string name = options.script->string();
+        std::ifstream in;
+        if (const std::optional<std::string> reason = OpenToRead(*options.script, in)) {
+            err << "salvo-headless: cannot read the script " << name << ": " << *reason << '\n';
             return 2;
         }
         try {
             script = ParseScript(in);
         } catch (const ScriptError& e) {
-            err << "salvo-headless: " << e.what() << '\n';
+            err << "salvo-headless: " << name << ": " << e.what() << '\n';
             return 2;
         }
     }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -43,6 +44,9 @@ std::string UsageText();
 /// Parses the arguments after the program name.
 Options ParseOptions(const std::vector<std::string>& args,
                      const std::filesystem::path& defaultAssets);
+
+/// Opens `file` for reading into `in`; returns the system's reason when it cannot.
+std::optional<std::string> OpenToRead(const std::filesystem::path& file, std::ifstream& in);
 
 /// Runs the game. Returns the exit status: 0 for a completed run, 2 for a bad script,
 /// 1 when the game fails; messages go to `err`.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 #include "recording/recording_format.h"
@@ -10,8 +11,20 @@ namespace salvo::recording {
 
 namespace {
 
+/// Lines are handed to the output at every digest (about once a second of play) and, in the
+/// long stretches without digests (the title, the end screen), once this many bytes wait.
+constexpr size_t kWriteEvery = 8192;
+
 template <class T>
 void AppendNumber(std::string& text, T value) {
+    char digits[32];
+    const auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), value);
+    text.append(digits, ec == std::errc() ? end : digits);
+}
+
+/// The one place a recording's decimal fraction is written (the reader reads it back in
+/// Fraction): the shortest form that reads back exactly.
+void AppendFloat(std::string& text, float value) {
     char digits[32];
     const auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), value);
     text.append(digits, ec == std::errc() ? end : digits);
@@ -29,9 +42,9 @@ void AppendMouse(std::string& text, std::string_view word, const Notification& e
     text += ' ';
     AppendNumber(text, e.shift);
     text += ' ';
-    AppendNumber(text, e.x);  // shortest form that reads back exactly
+    AppendFloat(text, e.x);
     text += ' ';
-    AppendNumber(text, e.y);
+    AppendFloat(text, e.y);
 }
 
 /// The words of one notification after its pass, e.g. "down 1 0 320 200".
@@ -80,14 +93,33 @@ std::string FormatDigest(uint64_t digest) {
     return text;
 }
 
-MatchRecorder::MatchRecorder(std::ostream& out, uint32_t seed, std::function<int64_t()> pass,
-                             std::function<uint64_t()> digest)
-    : out_(out), pass_(std::move(pass)), digest_(std::move(digest)) {
-    out_ << kVersionLine << '\n' << kSeed << ' ' << seed << '\n';
+RecordingOutput StreamOutput(std::ostream& out) {
+    return [&out](std::string_view lines) -> std::optional<std::string> {
+        out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+        out.flush();
+        if (!out) return std::string("the stream failed");
+        return std::nullopt;
+    };
+}
+
+MatchRecorder::MatchRecorder(RecordingOutput output, uint32_t seed, std::function<int64_t()> pass,
+                             std::function<uint64_t()> digest,
+                             std::function<void(const std::string&)> report)
+    : output_(std::move(output)),
+      pass_(std::move(pass)),
+      digest_(std::move(digest)),
+      report_(std::move(report)) {
+    pending_ += kVersionLine;
+    pending_ += '\n';
+    pending_ += kSeed;
+    pending_ += ' ';
+    AppendNumber(pending_, seed);
+    pending_ += '\n';
     runs_.reserve(kRunsPerLine);
 }
 
 void MatchRecorder::NoteClock(uint32_t ms) {
+    if (finished_ || failed_) return;
     const int64_t pass = pass_();
     if (!runs_.empty() &&
         (pass != runsPass_ || (runs_.back().ms != ms && runs_.size() == kRunsPerLine)))
@@ -100,6 +132,7 @@ void MatchRecorder::NoteClock(uint32_t ms) {
 }
 
 void MatchRecorder::NoteEvent(const Notification& event) {
+    if (finished_ || failed_) return;
     FlushClock();
     BeginLine(pass_());
     AppendWord(line_, FormatEvent(event));
@@ -107,6 +140,7 @@ void MatchRecorder::NoteEvent(const Notification& event) {
 }
 
 void MatchRecorder::NotePump() {
+    if (finished_ || failed_) return;
     const int64_t pass = pass_();
     if (!DigestDue(pass) || pass == lastDigestPass_) return;
     lastDigestPass_ = pass;
@@ -115,17 +149,47 @@ void MatchRecorder::NotePump() {
     AppendWord(line_, kDigest);
     AppendWord(line_, FormatDigest(digest_()));
     EndLine();
-    out_.flush();  // a match cut short by a crash keeps everything up to here
+    Write();  // a match cut short by a crash keeps everything up to here
 }
 
-bool MatchRecorder::Finish() {
+bool MatchRecorder::Finish(Ending how) {
+    if (finished_ || failed_) return !failed_;
+    const EndingWord& ending = WordOf(how);
     FlushClock();
     BeginLine(pass_());
-    AppendWord(line_, kEnd);
-    AppendWord(line_, FormatDigest(digest_()));
+    if (ending.replayable) {
+        AppendWord(line_, kEnd);
+        AppendWord(line_, FormatDigest(digest_()));
+    } else {
+        AppendWord(line_, kStop);
+    }
+    if (!ending.word.empty()) AppendWord(line_, ending.word);
     EndLine();
-    out_.flush();
-    return static_cast<bool>(out_);
+    finished_ = true;
+    Write();
+    return !failed_;
+}
+
+void MatchRecorder::Write() {
+    if (pending_.empty() || failed_) return;
+    const std::optional<std::string> reason = output_(pending_);
+    pending_.clear();
+    if (!reason) return;
+    failed_ = true;
+    // The output holds whole lines up to the failure; one more says why the rest is missing,
+    // if there is room for it now.
+    const int64_t pass = pass_();
+    BeginLine(pass);
+    AppendWord(line_, kStop);
+    AppendWord(line_, WordOf(Ending::WriteFailed).word);
+    line_ += '\n';
+    const bool noted = !output_(line_);
+    if (!report_) return;
+    const std::string where =
+        pass < 0 ? std::string("the title screen") : "pass " + std::to_string(pass);
+    report_(*reason + (finished_ ? "; the recording stops before the game's end, in " + where
+                                 : "; the match plays on unrecorded from " + where) +
+            (noted ? "" : ", and the file holds no line saying so"));
 }
 
 void MatchRecorder::FlushClock() {
@@ -154,7 +218,8 @@ void MatchRecorder::BeginLine(int64_t pass) {
 
 void MatchRecorder::EndLine() {
     line_ += '\n';
-    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    pending_ += line_;
+    if (pending_.size() >= kWriteEvery) Write();
 }
 
 void RecordingEventPump::DeliverPending(WindowEvents& sink) {

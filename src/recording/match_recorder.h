@@ -5,14 +5,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/events/event_pump.h"
 #include "platform/events/window_events.h"
+#include "recording/recording_format.h"
 
 namespace salvo::recording {
 
@@ -21,13 +24,23 @@ using platform::EventPump;
 using platform::Notification;
 using platform::WindowEvents;
 
+/// Where the recorder's lines go. It is handed whole lines, a batch at a time, and returns the
+/// system's reason when it could not write them all; it then holds whole lines only, those
+/// before the failure.
+using RecordingOutput = std::function<std::optional<std::string>(std::string_view lines)>;
+
+/// An output onto `out` (a string stream in tests); it fails when the stream does.
+RecordingOutput StreamOutput(std::ostream& out);
+
 /// Writes the recording. One owner: the clock and the pump below only report to it.
 class MatchRecorder {
   public:
     /// `pass` tells the pass the game is in (-1 before the match); `digest` sums up the state
-    /// of the game. Writes the version and the seed at once.
-    MatchRecorder(std::ostream& out, uint32_t seed, std::function<int64_t()> pass,
-                  std::function<uint64_t()> digest);
+    /// of the game; both are asked only once the game notes something. `report` hears at once
+    /// when the output fails, with the system's reason. The version and the seed come first.
+    MatchRecorder(RecordingOutput output, uint32_t seed, std::function<int64_t()> pass,
+                  std::function<uint64_t()> digest,
+                  std::function<void(const std::string&)> report = {});
     MatchRecorder(const MatchRecorder&) = delete;
     MatchRecorder& operator=(const MatchRecorder&) = delete;
 
@@ -35,19 +48,28 @@ class MatchRecorder {
     void NoteEvent(const Notification& event);
     /// At the start of every event pump: the digest of every 60th pass goes here.
     void NotePump();
-    /// The last line: the digest of the state the game ends with. Returns false when the file
-    /// could not be written completely.
-    bool Finish();
+    /// The last line, saying how the game ended: for a replayable ending the digest of the
+    /// state the game ends with, otherwise a stop line where the game was. Writes out what is
+    /// left; from here on the recorder writes nothing. Returns false when the file could not
+    /// be written completely.
+    bool Finish(Ending how = Ending::Closed);
+    /// True once a write has failed: the file ends at the failure, with a stop line if it
+    /// took one, and the rest of the match goes unrecorded.
+    bool Failed() const { return failed_; }
 
   private:
     void FlushClock();
     void BeginLine(int64_t pass);
     void EndLine();
+    /// Hands the lines composed so far to the output.
+    void Write();
 
-    std::ostream& out_;
+    RecordingOutput output_;
     std::function<int64_t()> pass_;
     std::function<uint64_t()> digest_;
-    std::string line_;  ///< the line being composed, reused
+    std::function<void(const std::string&)> report_;
+    std::string line_;     ///< the line being composed, reused
+    std::string pending_;  ///< whole lines not yet handed to the output
     struct Run {
         uint32_t ms;
         uint32_t count;
@@ -55,6 +77,8 @@ class MatchRecorder {
     std::vector<Run> runs_;  ///< readings not yet written, all of pass `runsPass_`
     int64_t runsPass_ = -1;
     int64_t lastDigestPass_ = -1;
+    bool failed_ = false;
+    bool finished_ = false;
 };
 
 /// The game's clock while recording: the real reading, written down.
@@ -105,9 +129,11 @@ class RecordingEventPump final : public EventPump {
 /// The recorder with its clock and pump, around the real clock and pump: what the game is
 /// given instead of them while a match is recorded.
 struct MatchRecording {
-    MatchRecording(std::ostream& out, uint32_t seed, const Clock& realClock, EventPump& realPump,
-                   std::function<int64_t()> pass, std::function<uint64_t()> digest)
-        : recorder(out, seed, std::move(pass), std::move(digest)),
+    MatchRecording(RecordingOutput output, uint32_t seed, const Clock& realClock,
+                   EventPump& realPump, std::function<int64_t()> pass,
+                   std::function<uint64_t()> digest,
+                   std::function<void(const std::string&)> report = {})
+        : recorder(std::move(output), seed, std::move(pass), std::move(digest), std::move(report)),
           clock(realClock, recorder),
           pump(clock, realPump, recorder) {}
 

@@ -8,8 +8,16 @@
 //   12 move 1 0 320 200               the pass it arrived in (0 is the first of the match)
 //   60 digest 0123456789abcdef        the state's digest at the event pump of every 60th pass
 //   3620 end 0123456789abcdef         the state's digest once the window has unloaded
+//
+// The last line says how the game ended. "end DIGEST" alone: the window closed (Esc, its close
+// button, the session); a word after the digest names a signal that closed it. A recording
+// that breaks off before the game's end closes with "stop WHY" instead, where the game was:
+//
+//   3620 end 0123456789abcdef hangup  closed by SIGHUP (also "terminated", "interrupted")
+//   1830 stop display-lost            the display went away (also "write-failed", "error")
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +29,7 @@ inline constexpr std::string_view kTitle = "title";  ///< the pass label before 
 inline constexpr std::string_view kClock = "clock";
 inline constexpr std::string_view kDigest = "digest";
 inline constexpr std::string_view kEnd = "end";
+inline constexpr std::string_view kStop = "stop";
 inline constexpr char kRepeat = 'x';  ///< "57x3": the same reading three times
 
 inline constexpr std::string_view kKeyDown = "keydown";
@@ -31,6 +40,38 @@ inline constexpr std::string_view kUp = "up";
 inline constexpr std::string_view kClick = "click";
 inline constexpr std::string_view kPaint = "paint";
 inline constexpr std::string_view kUnload = "unload";
+
+/// How the game ended, as the recording's last line tells.
+enum class Ending {
+    Closed,       ///< "end DIGEST": the window closed
+    Hangup,       ///< "end DIGEST hangup": SIGHUP, the terminal went away
+    Terminated,   ///< "end DIGEST terminated": SIGTERM
+    Interrupted,  ///< "end DIGEST interrupted": SIGINT, Ctrl+C
+    DisplayLost,  ///< "stop display-lost": the connection to the display broke
+    WriteFailed,  ///< "stop write-failed": the file could not be written on
+    Failed,       ///< "stop error": an error ended the game
+};
+
+struct EndingWord {
+    Ending ending;
+    std::string_view word;  ///< empty for Closed, which has none
+    bool replayable;        ///< an "end" line with the final digest; otherwise a "stop" line
+};
+inline constexpr std::array<EndingWord, 7> kEndings = {{
+    {Ending::Closed, "", true},
+    {Ending::Hangup, "hangup", true},
+    {Ending::Terminated, "terminated", true},
+    {Ending::Interrupted, "interrupted", true},
+    {Ending::DisplayLost, "display-lost", false},
+    {Ending::WriteFailed, "write-failed", false},
+    {Ending::Failed, "error", false},
+}};
+
+inline constexpr const EndingWord& WordOf(Ending ending) {
+    for (const EndingWord& e : kEndings)
+        if (e.ending == ending) return e;
+    return kEndings[0];
+}
 
 /// A digest is written every this many passes: about once a second of play.
 inline constexpr int64_t kDigestEvery = 60;

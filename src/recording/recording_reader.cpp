@@ -1,15 +1,13 @@
 #include "recording/recording_reader.h"
 
 #include <charconv>
-#include <cmath>
 #include <limits>
-#include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 
+#include "common/quoted.h"
 #include "platform/events/window_events.h"
 #include "platform/screen/display.h"
-#include "recording/recording_format.h"
 
 namespace salvo::recording {
 
@@ -18,33 +16,68 @@ using Type = platform::Notification::Type;
 
 namespace {
 
+/// The longest line a recording may hold. The recorder's longest, sixteen runs of readings
+/// with their counts after a pass number, has under 400 bytes; the rest is room for comments.
+constexpr size_t kMaxLineBytes = 4096;
+// Passes far beyond any match (ten minutes are 36,000); keeps the digest arithmetic safe.
+constexpr int64_t kMaxPass = int64_t{1} << 40;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kSpaces = " \t\v\f\r";  // what separated words ever since 1.0.0
+
 [[noreturn]] void Fail(size_t line, const std::string& what) {
     throw RecordingError("recording line " + std::to_string(line) + ": " + what);
 }
 
 template <class T>
-std::optional<T> Number(std::string_view word) {
+std::optional<T> Integer(std::string_view word) {
     T value{};
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
     return value;
 }
 
+/// The one place a recording's decimal fraction is read (the recorder writes them in
+/// AppendFloat): "123.456", as short as reads back exactly.
+std::optional<float> Fraction(std::string_view word) {
+    float value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
 template <class T>
-T NumberIn(std::string_view word, T min, T max, size_t line, const char* what) {
-    const std::optional<T> value = Number<T>(word);
+T Within(std::optional<T> value, T min, T max, std::string_view word, size_t line,
+         const char* what) {
     if (!value || !(*value >= min && *value <= max))  // also refuses a float NaN
-        Fail(line, std::string("bad ") + what + " \"" + std::string(word) + "\"");
+        Fail(line, std::string("bad ") + what + " " + Quoted(word));
     return *value;
+}
+
+template <class T>
+T IntegerIn(std::string_view word, T min, T max, size_t line, const char* what) {
+    return Within(Integer<T>(word), min, max, word, line, what);
 }
 
 uint64_t Digest(std::string_view word, size_t line) {
     uint64_t value = 0;
     const bool lowerHex =
         word.size() == 16 && word.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-    if (!lowerHex) Fail(line, "bad digest \"" + std::string(word) + "\"");
+    if (!lowerHex) Fail(line, "bad digest " + Quoted(word));
     std::from_chars(word.data(), word.data() + word.size(), value, 16);
     return value;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+    if (const size_t hash = text.find('#'); hash != std::string_view::npos)
+        text = text.substr(0, hash);
+    std::vector<std::string_view> words;
+    for (size_t at = text.find_first_not_of(kSpaces); at != std::string_view::npos;) {
+        const size_t end = text.find_first_of(kSpaces, at);
+        words.push_back(text.substr(at, end == std::string_view::npos ? end : end - at));
+        at = end == std::string_view::npos ? end : text.find_first_not_of(kSpaces, end);
+    }
+    return words;
 }
 
 struct EventSyntax {
@@ -59,11 +92,16 @@ constexpr EventSyntax kEvents[] = {
     {kPaint, Type::Paint, 0},     {kUnload, Type::Unload, 0},
 };
 
+std::string TakesArguments(std::string_view word, size_t count) {
+    return Quoted(word) + " takes " + std::to_string(count) +
+           (count == 1 ? " argument" : " arguments");
+}
+
 /// A notification's arguments, held to what the real pump can send.
-platform::Notification ReadEvent(const EventSyntax& syntax, const std::vector<std::string>& w,
-                                 size_t line) {
+platform::Notification ReadEvent(const EventSyntax& syntax, const std::vector<std::string_view>& w,
+                                size_t line) {
     if (w.size() != 2 + static_cast<size_t>(syntax.arguments))
-        Fail(line, "\"" + w[1] + "\" takes " + std::to_string(syntax.arguments) + " arguments");
+        Fail(line, TakesArguments(w[1], static_cast<size_t>(syntax.arguments)));
     platform::Notification e;
     e.type = syntax.type;
     constexpr int16_t kAllModifiers =
@@ -71,155 +109,286 @@ platform::Notification ReadEvent(const EventSyntax& syntax, const std::vector<st
     constexpr int16_t kAllButtons =
         platform::kLeftButton | platform::kRightButton | platform::kMiddleButton;
     if (syntax.arguments == 1) {
-        e.code = NumberIn<int16_t>(w[2], 0, std::numeric_limits<int16_t>::max(), line, "key code");
+        e.code = IntegerIn<int16_t>(w[2], 0, std::numeric_limits<int16_t>::max(), line, "key code");
     } else if (syntax.arguments == 4) {
-        e.code = NumberIn<int16_t>(w[2], 0, kAllButtons, line, "button");
+        e.code = IntegerIn<int16_t>(w[2], 0, kAllButtons, line, "button");
         const bool oneButton = e.code == platform::kLeftButton ||
                                e.code == platform::kRightButton ||
                                e.code == platform::kMiddleButton;
         if (e.type != Type::Move && !oneButton)  // a move carries the held buttons, any set
-            Fail(line, "bad button \"" + w[2] + "\"");
-        e.shift = NumberIn<int16_t>(w[3], 0, kAllModifiers, line, "modifiers");
-        e.x = NumberIn<float>(w[4], 0, platform::kScreenWidth - 1, line, "x");
-        e.y = NumberIn<float>(w[5], 0, platform::kScreenHeight - 1, line, "y");
+            Fail(line, "bad button " + Quoted(w[2]));
+        e.shift = IntegerIn<int16_t>(w[3], 0, kAllModifiers, line, "modifiers");
+        e.x = Within(Fraction(w[4]), 0.0f, float{platform::kScreenWidth - 1}, w[4], line, "x");
+        e.y = Within(Fraction(w[5]), 0.0f, float{platform::kScreenHeight - 1}, w[5], line, "y");
     }
     return e;
 }
 
-/// Reads the lines after the seed, checking the order of passes, readings and digests.
-class ItemReader {
-  public:
-    explicit ItemReader(Recording& recording) : recording_(recording) {}
+/// The ending an end line (`replayable`) or a stop line names with `word`.
+Ending EndingNamed(std::string_view word, bool replayable, size_t line) {
+    for (const EndingWord& e : kEndings)
+        if (!e.word.empty() && e.word == word && e.replayable == replayable) return e.ending;
+    Fail(line, "unknown ending " + Quoted(word));
+}
 
-    void Line(const std::vector<std::string>& w, size_t line) {
-        if (ended_) Fail(line, "more after the end line");
-        RecordedItem item;
-        item.line = line;
-        item.pass = w[0] == kTitle ? -1 : NumberIn<int64_t>(w[0], 0, kMaxPass, line, "pass");
-        if (item.pass < lastPass_)
-            Fail(line, "pass " + w[0] + " after pass " + std::to_string(lastPass_));
-        if (w.size() < 2) Fail(line, "nothing after the pass");
-        const std::string& word = w[1];
-        if (word == kClock) {
-            Clock(w, item);
-            return;  // one item per run, added there
+/// The first line as the file holds it, up to its LF (at most kMaxLineBytes): UTF-16 text and
+/// CR line ends are told apart there before anything is taken for a line. `whole`: it ended
+/// with its LF rather than with the file.
+std::string FirstLine(std::istream& in, bool& whole) {
+    std::string line;
+    std::streambuf& bytes = *in.rdbuf();
+    whole = false;
+    for (int c = bytes.sbumpc(); c != std::char_traits<char>::eof(); c = bytes.sbumpc()) {
+        if (c == '\n') {
+            whole = true;
+            break;
         }
-        if (word == kDigest || word == kEnd) {
-            if (w.size() != 3) Fail(line, "\"" + word + "\" takes 1 argument");
-            item.digest = Digest(w[2], line);
-            item.kind = word == kEnd ? Kind::End : Kind::Digest;
-        } else {
-            const EventSyntax* syntax = nullptr;
-            for (const EventSyntax& s : kEvents)
-                if (s.word == word) syntax = &s;
-            if (!syntax) Fail(line, "unknown word \"" + word + "\"");
-            item.kind = Kind::Event;
-            item.event = ReadEvent(*syntax, w, line);
-        }
-        CheckDigests(item);
-        Add(item);
+        line += static_cast<char>(c);
+        if (line.size() == kMaxLineBytes) break;
     }
-
-    /// The end line must have come.
-    void Finish(size_t lastLine) const {
-        if (!ended_)
-            Fail(lastLine + 1, "the recording stops before its end line: the file is cut short");
-    }
-
-  private:
-    // Passes far beyond any match (ten minutes are 36,000); keeps the digest arithmetic safe.
-    static constexpr int64_t kMaxPass = int64_t{1} << 40;
-
-    void Clock(const std::vector<std::string>& w, RecordedItem item) {
-        if (w.size() < 3) Fail(item.line, "\"clock\" without readings");
-        if (item.pass > nextDigest_) MissingDigest(item.line);
-        item.kind = Kind::Clock;
-        for (size_t i = 2; i < w.size(); ++i) {
-            const std::string& run = w[i];
-            const size_t x = run.find(kRepeat);
-            const std::string_view reading = std::string_view(run).substr(0, x);
-            item.ms = NumberIn<uint32_t>(reading, 0, std::numeric_limits<uint32_t>::max(),
-                                         item.line, "clock reading");
-            item.count = x == std::string::npos
-                             ? 1
-                             : NumberIn<uint32_t>(std::string_view(run).substr(x + 1), 2,
-                                                  std::numeric_limits<uint32_t>::max(), item.line,
-                                                  "repeat count");
-            if (item.ms < lastReading_)
-                Fail(item.line, "clock reading " + std::string(reading) + " before reading " +
-                                    std::to_string(lastReading_) + ": the clock went back");
-            lastReading_ = item.ms;
-            Add(item);
-        }
-    }
-
-    void CheckDigests(const RecordedItem& item) {
-        if (item.kind == Kind::Digest) {
-            if (item.pass != nextDigest_) {
-                if (item.pass < nextDigest_ || !DigestDue(item.pass))
-                    Fail(item.line,
-                         "a digest at pass " + std::to_string(item.pass) + " where none belongs");
-                MissingDigest(item.line);
-            }
-            nextDigest_ += kDigestEvery;
-        } else if (item.pass > nextDigest_ ||
-                   (item.kind == Kind::End && item.pass == nextDigest_)) {
-            MissingDigest(item.line);
-        }
-        if (item.kind == Kind::End) ended_ = true;
-    }
-
-    [[noreturn]] void MissingDigest(size_t line) const {
-        Fail(line, "the digest of pass " + std::to_string(nextDigest_) + " is missing");
-    }
-
-    void Add(const RecordedItem& item) {
-        lastPass_ = item.pass;
-        recording_.items.push_back(item);
-    }
-
-    Recording& recording_;
-    int64_t lastPass_ = -1;
-    int64_t nextDigest_ = 0;
-    uint32_t lastReading_ = 0;
-    bool ended_ = false;
-};
+    return line;
+}
 
 }  // namespace
 
-Recording ReadRecording(std::istream& in) {
-    Recording recording;
-    ItemReader items(recording);
-    std::string text;
-    size_t number = 0;
-    bool seedRead = false;
-    while (std::getline(in, text)) {
-        ++number;
-        if (number == 1) {
-            if (!text.empty() && text.back() == '\r') text.pop_back();
-            if (text != kVersionLine)
-                Fail(1, "not a recording of this version: expected \"" + std::string(kVersionLine) +
-                            "\"");
-            continue;
-        }
-        if (const size_t hash = text.find('#'); hash != std::string::npos) text.erase(hash);
-        std::istringstream words(text);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty()) continue;
-        if (!seedRead) {
-            if (w.size() != 2 || w[0] != kSeed) Fail(number, "expected \"seed N\"");
-            recording.seed =
-                NumberIn<uint32_t>(w[1], 0, std::numeric_limits<uint32_t>::max(), number, "seed");
-            seedRead = true;
-            continue;
-        }
-        items.Line(w, number);
+RecordingReader::RecordingReader(std::istream& in) : in_(in) {
+    ReadHead();
+}
+
+void RecordingReader::ReadHead() {
+    bool whole = false;
+    std::string line = FirstLine(in_, whole);
+    lineNumber_ = 1;
+    if (line.empty() && !whole) Fail(1, "the file is empty");
+    if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF"))
+        Fail(1,
+             "the file starts with the byte-order mark of UTF-16 text; a recording is plain "
+             "text (ASCII), as salvo --record writes it");
+    if (line.starts_with(kUtf8Mark)) line.erase(0, kUtf8Mark.size());  // an editor's; no word
+    if (const size_t cr = line.find('\r'); cr != std::string::npos && cr + 1 < line.size())
+        Fail(1,
+             "a CR alone ends a line here; a recording's line ends must be LF (or CR LF), not "
+             "the CR of old Macintosh files");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!whole && kVersionLine.starts_with(line) &&
+        in_.rdbuf()->sgetc() == std::char_traits<char>::eof()) {
+        CutAt(1, "the file breaks off in its first line");
+        return;
     }
-    if (number == 0) Fail(1, "the file is empty");
-    if (in.bad()) Fail(number, "the file cannot be read on");
-    items.Finish(number);
+    if (line != kVersionLine) {
+        std::string what = "not a recording of this version: expected " + Quoted(kVersionLine) +
+                           ", not " + Quoted(line);
+        if (line.find('\0') != std::string::npos)
+            what += " (NUL bytes: UTF-16 text, or no text at all)";
+        Fail(1, what);
+    }
+    std::string text;
+    while (NextLine(text, whole)) {
+        const std::vector<std::string_view> words = Words(text);
+        if (words.empty()) continue;
+        try {
+            ReadSeed(words);
+            return;
+        } catch (const RecordingError&) {
+            if (whole) throw;
+        }
+        // The seed line itself breaks off where the file does.
+        CutAt(lineNumber_, "the file breaks off in its seed line");
+        return;
+    }
+    CutAt(lineNumber_ + 1, "the file breaks off before its seed");
+}
+
+void RecordingReader::CutAt(size_t line, const std::string& what) {
+    pending_.clear();
+    atEnd_ = true;
+    cut_ = CutShort{line,
+                    "recording line " + std::to_string(line) + ": " + what + ": it is cut short"};
+}
+
+void RecordingReader::ReadSeed(const std::vector<std::string_view>& words) {
+    if (words.size() != 2 || words[0] != kSeed) Fail(lineNumber_, "expected \"seed N\"");
+    seed_ =
+        IntegerIn<uint32_t>(words[1], 0, std::numeric_limits<uint32_t>::max(), lineNumber_, "seed");
+    hasSeed_ = true;
+}
+
+bool RecordingReader::NextLine(std::string& line, bool& whole) {
+    line.clear();
+    whole = false;
+    std::streambuf& bytes = *in_.rdbuf();
+    constexpr int kEof = std::char_traits<char>::eof();
+    int c = bytes.sbumpc();
+    if (c == kEof) return false;
+    ++lineNumber_;
+    for (; c != kEof; c = bytes.sbumpc()) {
+        if (c == '\n') {
+            whole = true;
+            return true;
+        }
+        if (c == '\r') {
+            const int next = bytes.sgetc();
+            if (next == '\n') continue;
+            if (next == kEof) return true;  // what is left of a CR LF cut in two
+            Fail(lineNumber_,
+                 "a CR alone ends a line here; a recording's line ends must be LF (or CR LF), "
+                 "not the CR of old Macintosh files");
+        }
+        if (line.size() == kMaxLineBytes)
+            Fail(lineNumber_, "a line longer than " + std::to_string(kMaxLineBytes) +
+                                  " bytes, which no recording holds: " +
+                                  Quoted(std::string_view(line).substr(0, kMaxQuoted)));
+        line += static_cast<char>(c);
+    }
+    return true;
+}
+
+const RecordedItem* RecordingReader::Peek() {
+    if (taken_ == pending_.size() && !ReadItems()) return nullptr;
+    return &pending_[taken_];
+}
+
+void RecordingReader::Pop() {
+    if (taken_ < pending_.size()) ++taken_;
+}
+
+bool RecordingReader::ReadItems() {
+    pending_.clear();
+    taken_ = 0;
+    bool whole = false;
+    while (!atEnd_ && pending_.empty()) {
+        if (!NextLine(text_, whole)) {
+            atEnd_ = true;
+            break;
+        }
+        const std::vector<std::string_view> words = Words(text_);
+        if (words.empty()) continue;
+        try {
+            Line(words);
+        } catch (const RecordingError&) {
+            if (whole || ended_) throw;
+            // The last line breaks off where the file does: the game was stopped as it wrote.
+            CutAt(lineNumber_, "the file breaks off in this line");
+            return false;
+        }
+    }
+    if (atEnd_ && pending_.empty() && !ended_ && !cut_)
+        CutAt(lineNumber_ + 1, "the file ends before its end line");
+    return !pending_.empty();
+}
+
+void RecordingReader::Line(const std::vector<std::string_view>& w) {
+    if (ended_) Fail(lineNumber_, "more after the end line");
+    RecordedItem item;
+    item.line = lineNumber_;
+    item.pass = w[0] == kTitle ? -1 : IntegerIn<int64_t>(w[0], 0, kMaxPass, lineNumber_, "pass");
+    if (item.pass < lastPass_)
+        Fail(lineNumber_, "pass " + Quoted(w[0]) + " after pass " + std::to_string(lastPass_));
+    if (w.size() < 2) Fail(lineNumber_, "nothing after the pass");
+    const std::string_view word = w[1];
+    if (word == kClock) {
+        Clock(w, item);
+        return;  // one item per run, added there
+    }
+    if (word == kDigest) {
+        if (w.size() != 3) Fail(lineNumber_, TakesArguments(word, 1));
+        item.digest = Digest(w[2], lineNumber_);
+        item.kind = Kind::Digest;
+    } else if (word == kEnd || word == kStop) {
+        EndOrStop(w, item);
+    } else {
+        const EventSyntax* syntax = nullptr;
+        for (const EventSyntax& s : kEvents)
+            if (s.word == word) syntax = &s;
+        if (!syntax) Fail(lineNumber_, "unknown word " + Quoted(word));
+        item.kind = Kind::Event;
+        item.event = ReadEvent(*syntax, w, lineNumber_);
+    }
+    CheckDigests(item);
+    Add(item);
+}
+
+void RecordingReader::EndOrStop(const std::vector<std::string_view>& w, RecordedItem& item) {
+    if (w[1] == kStop) {
+        if (w.size() != 3) Fail(lineNumber_, TakesArguments(w[1], 1));
+        item.kind = Kind::Stop;
+        item.ending = EndingNamed(w[2], false, lineNumber_);
+        return;
+    }
+    if (w.size() != 3 && w.size() != 4)
+        Fail(lineNumber_, Quoted(w[1]) + " takes a digest and how the game ended");
+    item.kind = Kind::End;
+    item.digest = Digest(w[2], lineNumber_);
+    item.ending = w.size() == 4 ? EndingNamed(w[3], true, lineNumber_) : Ending::Closed;
+}
+
+void RecordingReader::Clock(const std::vector<std::string_view>& w, RecordedItem item) {
+    if (w.size() < 3) Fail(item.line, "\"clock\" without readings");
+    if (item.pass > nextDigest_) MissingDigest();
+    item.kind = Kind::Clock;
+    for (size_t i = 2; i < w.size(); ++i) {
+        const std::string_view run = w[i];
+        const size_t x = run.find(kRepeat);
+        const std::string_view reading = run.substr(0, x);
+        item.ms = IntegerIn<uint32_t>(reading, 0, std::numeric_limits<uint32_t>::max(), item.line,
+                                      "clock reading");
+        item.count =
+            x == std::string_view::npos
+                ? 1
+                : IntegerIn<uint32_t>(run.substr(x + 1), 2, std::numeric_limits<uint32_t>::max(),
+                                      item.line, "repeat count");
+        if (item.ms < lastReading_)
+            Fail(item.line, "clock reading " + Quoted(reading) + " before reading " +
+                                std::to_string(lastReading_) + ": the clock went back");
+        lastReading_ = item.ms;
+        Add(item);
+    }
+}
+
+void RecordingReader::CheckDigests(const RecordedItem& item) {
+    if (item.kind == Kind::Digest) {
+        if (item.pass != nextDigest_) {
+            if (item.pass < nextDigest_ || !DigestDue(item.pass))
+                Fail(item.line,
+                     "a digest at pass " + std::to_string(item.pass) + " where none belongs");
+            MissingDigest();
+        }
+        nextDigest_ += kDigestEvery;
+    } else if (item.kind != Kind::Stop &&  // a stop comes where the game was, written or not
+               (item.pass > nextDigest_ || (item.kind == Kind::End && item.pass == nextDigest_))) {
+        MissingDigest();
+    }
+    if (item.kind == Kind::End || item.kind == Kind::Stop) ended_ = true;
+}
+
+void RecordingReader::MissingDigest() const {
+    Fail(lineNumber_, "the digest of pass " + std::to_string(nextDigest_) + " is missing");
+}
+
+void RecordingReader::Add(const RecordedItem& item) {
+    lastPass_ = item.pass;
+    pending_.push_back(item);
+}
+
+Recording ReadRecording(std::istream& in) {
+    RecordingReader reader(in);
+    Recording recording;
+    recording.seed = reader.Seed();
+    for (const RecordedItem* item; (item = reader.Peek()) != nullptr; reader.Pop())
+        recording.items.push_back(*item);
+    recording.cut = reader.Cut();
     return recording;
+}
+
+RecordingSummary SummarizeRecording(std::istream& in) {
+    RecordingReader reader(in);
+    RecordingSummary summary;
+    for (const RecordedItem* item; (item = reader.Peek()) != nullptr; reader.Pop()) {
+        if (item->kind == Kind::Digest) summary.lastDigestPass = item->pass;
+        if (item->kind == Kind::End || item->kind == Kind::Stop) summary.last = *item;
+    }
+    summary.cut = reader.Cut();
+    return summary;
 }
 
 }  // namespace salvo::recording

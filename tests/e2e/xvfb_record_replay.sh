@@ -2,8 +2,8 @@
 # End to end: a match played through the real salvo on a virtual X server with --record
 # (a click and a band selection, the minimap, an order, a fight, Esc), then played again by
 # salvo-headless --replay, which must find the state equal to every digest of the recording
-# (one every 60 passes and the final one). An altered digest and a cut-short recording must
-# be reported: at the pass of the digest, and naming the line.
+# (one every 60 passes and the final one). An altered digest must be reported at the pass of
+# the digest; a cut-short recording replays up to its last digest, naming where it breaks off.
 # Usage: xvfb_record_replay.sh PROGRAM_FOLDER OUTPUT_FOLDER
 set -euo pipefail
 bin=$1
@@ -112,12 +112,18 @@ headless --replay "$out/altered.rec" >/dev/null 2>"$out/altered.err" || status=$
 grep -q "differs from the recording at pass $alteredPass:" "$out/altered.err" ||
     fail "altered digest at pass $alteredPass: $(cat "$out/altered.err")"
 
-# A recording cut short is refused, naming the line after its last, with status 2.
+# A recording cut short (mid-line) replays up to its last digest and says so, with status 3
+# and the line where the file breaks off.
 lines=$(wc -l <"$recording")
-head -n "$((lines / 2))" "$recording" >"$out/cut.rec"
+head -c "$(($(head -n "$((lines / 2))" "$recording" | wc -c) + 5))" "$recording" >"$out/cut.rec"
+lastDigest=$(awk '$2 == "digest" { p = $1 } END { print p }' "$out/cut.rec")
+equal=$((lastDigest / 60 + 1))
 status=0
-headless --replay "$out/cut.rec" >/dev/null 2>"$out/cut.err" || status=$?
-[ "$status" -eq 2 ] || fail "cut-short recording: status $status"
-grep -q "recording line $((lines / 2 + 1)): .*cut short" "$out/cut.err" ||
-    fail "cut-short recording: $(cat "$out/cut.err")"
+headless --replay "$out/cut.rec" >"$out/cut.out" 2>"$out/cut.err" || status=$?
+[ "$status" -eq 3 ] || fail "cut-short recording: status $status: $(cat "$out/cut.err")"
+[ "$(cat "$out/cut.out")" = \
+    "the recording stops at pass $lastDigest: $lastDigest passes replayed, $equal digests equal" ] ||
+    fail "cut-short recording: $(cat "$out/cut.out")"
+grep -q "recording line $((lines / 2 + 1)): the file breaks off in this line: it is cut short" \
+    "$out/cut.err" || fail "cut-short recording: $(cat "$out/cut.err")"
 echo "recorded $passes passes, replayed with $digests digests equal; files in $out"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/screen/sdl_display.h"
+#include "platform/system.h"
 
 namespace salvo::platform {
 
@@ -76,6 +77,12 @@ void SdlEventPump::MapPosition(int32_t x, int32_t y, float& screenX, float& scre
 }
 
 void SdlEventPump::DeliverPending(WindowEvents& sink) {
+    // A signal that ends the game closes its window as the session's quit does.
+    if (TakeEndRequest()) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // Once the window is gone nothing more reaches it; the queue is still emptied.

@@ -76,6 +76,14 @@ bool IsUnaskedInvisibleDriver(std::string_view driver, std::string_view requeste
     return true;
 }
 
+int X11ScreenDepth() {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    const int depth = DefaultDepth(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    return depth;
+}
+
 DisplayTraits ProbeDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view name = driver ? driver : "";

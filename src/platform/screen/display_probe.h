@@ -20,6 +20,10 @@ struct DisplayTraits {
 /// Asks the current SDL video driver's display. Call with SDL's video running.
 DisplayTraits ProbeDisplay();
 
+/// Bits a pixel of the X display named in DISPLAY (its root window's depth); 0 when it cannot
+/// be reached.
+int X11ScreenDepth();
+
 /// True for a video driver that shows nothing (SDL's `offscreen`, `dummy` and its `evdev`
 /// variant) when `requested`, the comma-separated list in SDL_VIDEODRIVER, does not name it:
 /// SDL falls back to one of those when the connection to the display fails.

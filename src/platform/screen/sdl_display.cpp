@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen/display_loss.h"
 #include "platform/screen/display_probe.h"
 #include "platform/screen/picture_layout.h"
 
@@ -56,6 +57,27 @@ int WindowedMultiple(int display) {
     return multiple;
 }
 
+/// Bits a pixel of the screen: the X server's own word where it has one, as SDL does not know
+/// every depth (an 8-bit palette screen has no pixel format of SDL's).
+int ScreenDepth(uint32_t desktopFormat) {
+    if (SDL_GetCurrentVideoDriver() == std::string_view("x11")) {
+        if (const int depth = X11ScreenDepth(); depth > 0) return depth;
+    }
+    return static_cast<int>(SDL_BITSPERPIXEL(desktopFormat));
+}
+
+/// The refusal for a display the game cannot draw on, naming its depth.
+std::string UnusableDepth(uint32_t desktopFormat, const std::string& reasons) {
+    const int depth = ScreenDepth(desktopFormat);
+    std::string what = "cannot show the game on this display";
+    if (depth > 0) {
+        what += ": its pixels are " + std::to_string(depth) + " bits deep";
+        if (depth <= 8) what += " (" + std::to_string(1 << depth) + " colours)";
+        what += ", which neither the game nor SDL's renderer can draw";
+    }
+    return what + "; displays of 15, 16 or 24 bits work (" + reasons + ")";
+}
+
 }  // namespace
 
 SdlDisplay::SdlDisplay(WindowMode startMode)
@@ -100,7 +122,7 @@ void SdlDisplay::OpenSteps() {
 
     windowManager_ = traits.windowManager;
     MakeWindow(openGl, desktop.w, desktop.h);
-    ChoosePresenter(renderer, vsync);
+    ChoosePresenter(renderer, vsync, desktop.format);
     backBuffer_ = Surface::Create(kScreenWidth, kScreenHeight);
     backBuffer_->TrackRowChanges();  // so that a flip compares only the rows drawn differently
     SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
@@ -140,6 +162,7 @@ void SdlDisplay::StartVideo() {
             const std::string driver = SDL_GetCurrentVideoDriver();
             if (!IsUnaskedInvisibleDriver(driver, Env("SDL_VIDEODRIVER"))) {
                 videoStarted_ = true;
+                if (driver == "x11") WatchDisplayConnection();
                 if (attempt == 1)
                     std::fprintf(stderr, "salvo: video driver %s\n", driver.c_str());
                 else
@@ -161,16 +184,22 @@ void SdlDisplay::StartVideo() {
                              " times; is the display server running, and may this user use it?)");
 }
 
-void SdlDisplay::ChoosePresenter(bool renderer, bool vsync) {
-    if (renderer) {
+void SdlDisplay::ChoosePresenter(bool renderer, bool vsync, uint32_t desktopFormat) {
+    std::string reasons;
+    const auto attempt = [&](bool withRenderer) {
         try {
-            presenter_ = MakeRendererPresenter(window_, vsync);
-            return;
-        } catch (const std::runtime_error&) {
-            // No renderer to be had: the window's own pixels still show the game.
+            presenter_ = withRenderer ? MakeRendererPresenter(window_, vsync)
+                                      : MakeSurfacePresenter(window_);
+            return true;
+        } catch (const std::runtime_error& e) {
+            reasons += (reasons.empty() ? "" : "; ") + std::string(e.what());
+            return false;
         }
-    }
-    presenter_ = MakeSurfacePresenter(window_);
+    };
+    // The preferred way first. A window whose pixels SDL cannot hand out (30-bit deep colour)
+    // may still take the picture through a renderer, which converts it on the way.
+    if (attempt(renderer) || attempt(!renderer)) return;
+    throw std::runtime_error(UnusableDepth(desktopFormat, reasons));
 }
 
 void SdlDisplay::Close() {

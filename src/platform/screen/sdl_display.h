@@ -61,7 +61,9 @@ class SdlDisplay final : public Display {
     /// Starts SDL's video on a driver that shows a window, retrying briefly; throws
     /// std::runtime_error naming the display when none comes.
     void StartVideo();
-    void ChoosePresenter(bool renderer, bool vsync);
+    /// The renderer (`renderer`) or the window's own pixels, whichever works, the preferred one
+    /// first. Throws std::runtime_error naming the screen's depth when neither does.
+    void ChoosePresenter(bool renderer, bool vsync, uint32_t desktopFormat);
 
     /// Shown in the start mode; a fullscreen window covers the desktop's bounds.
     void MakeWindow(uint32_t openGl, int desktopWidth, int desktopHeight);

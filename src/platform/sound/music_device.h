@@ -40,4 +40,9 @@ class MusicDevice {
 /// a song that never sounds.
 void CheckSongFile(const std::filesystem::path& file);
 
+/// Throws std::runtime_error naming `file` unless it can be opened and holds a whole SoundFont 2
+/// bank: a RIFF file of form "sfbk" whose length is all there. The synthesiser would play a song
+/// without instruments as silence, saying only its own words.
+void CheckSoundFont(const std::filesystem::path& file);
+
 }  // namespace salvo::platform

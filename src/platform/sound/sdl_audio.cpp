@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -128,9 +127,7 @@ SdlMusicDevice::~SdlMusicDevice() {
 }
 
 void SdlMusicDevice::Open() {
-    // The synthesiser would play a song without instruments as silence.
-    if (!std::ifstream(soundFont_))
-        throw std::runtime_error("cannot open the soundfont " + soundFont_);
+    CheckSoundFont(soundFont_);
     mixer_.Open();
     if (Mix_SetSoundFonts(soundFont_.c_str()) == 0) Fail("cannot set the soundfont");
     if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) Fail("no MIDI synthesiser");
