@@ -4,6 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "common/number_text.h"
 #include "recording/recording_format.h"
 
 namespace salvo::recording {
@@ -13,7 +14,7 @@ namespace {
 template <class T>
 void AppendNumber(std::string& text, T value) {
     char digits[32];
-    const auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), value);
+    const auto [end, ec] = common::ToChars(std::begin(digits), std::end(digits), value);
     text.append(digits, ec == std::errc() ? end : digits);
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/number_text.h"
 #include "platform/events/window_events.h"
 #include "platform/screen/display.h"
 #include "recording/recording_format.h"
@@ -25,7 +26,7 @@ namespace {
 template <class T>
 std::optional<T> Number(std::string_view word) {
     T value{};
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    const auto [end, ec] = common::FromChars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
     return value;
 }
