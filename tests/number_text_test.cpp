@@ -80,7 +80,7 @@ TEST(NumberText, WritesTheShortestTextPlainOrWithAnExponent) {
         {1.5f, "1.5"},
         {0.1f, "0.1"},
         {0.001f, "0.001"},    // as long as 1e-03: plain wins the tie
-        {0.0001f, "0.0001"},  // 0.0001 and 1e-04 alike
+        {0.0001f, "1e-04"},
         {0.00001f, "1e-05"},
         {1.5e-7f, "1.5e-07"},
         {10000.0f, "10000"},  // as long as 1e+04
