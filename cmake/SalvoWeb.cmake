@@ -125,3 +125,7 @@ set_tests_properties(web_e2e PROPERTIES LABELS web TIMEOUT 900)
 # SDL2_ttf linked, not emscripten's JavaScript stand-ins of the old SDL.
 add_test(NAME web_site COMMAND ${CMAKE_SOURCE_DIR}/tests/web/site_check.sh ${SALVO_SITE_DIR})
 set_tests_properties(web_site PROPERTIES LABELS web TIMEOUT 120)
+# The rendered song as loud as the desktop's synthesiser plays it, through SDL2_mixer both.
+add_test(NAME web_song_loudness COMMAND ${SALVO_ASSET_DIR}/song_loudness_test)
+set_tests_properties(web_song_loudness PROPERTIES LABELS web TIMEOUT 300 ENVIRONMENT
+                     "SALVO_WEB_SONG=${WEB_SONG};SDL_VIDEODRIVER=dummy")
