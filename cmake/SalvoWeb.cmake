@@ -90,7 +90,11 @@ add_custom_target(web_data DEPENDS ${SALVO_SITE_DIR}/salvo.data ${SALVO_SITE_DIR
 # browser and resumes the loop when its timer fires. Its stack holds the deepest sleep, in the
 # pacer under the frame loop under the event pump.
 set(WEB_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
-    -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1)
+    -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
+    # SDL's own code calls these helpers of emscripten's; its port would name them. (In a
+    # file: CMake would double the dollars on the command line.)
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-helpers.json)
+file(WRITE ${CMAKE_BINARY_DIR}/sdl-helpers.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 
 add_executable(salvo ${SRC}/main.cpp)
 target_link_libraries(salvo PRIVATE salvo_web_core)

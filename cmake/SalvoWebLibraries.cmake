@@ -82,7 +82,7 @@ target_compile_options(salvo_web_sdl2_ttf PRIVATE ${SALVO_WEB_LIBRARY_FLAGS})
 set(MIXER_SOURCES)
 foreach(file mixer.c music.c utils.c effect_position.c effect_stereoreverse.c
              effects_internal.c codecs/load_aiff.c codecs/load_voc.c codecs/music_wav.c
-             codecs/music_ogg_stb.c)
+             codecs/music_ogg_stb.c codecs/mp3utils.c)  # music.c reads tags through it
     list(APPEND MIXER_SOURCES "${MIXER_DIR}/src/${file}")
 endforeach()
 add_library(salvo_web_sdl2_mixer STATIC ${MIXER_SOURCES})
