@@ -90,6 +90,7 @@ function startGame() {
             salvoPage.state = 'running';
             show('');
             countPasses();
+            soundButton.hidden = false;
         },
         print,
         printErr: print,
@@ -159,6 +160,14 @@ document.addEventListener('fullscreenchange', () => {
 });
 canvas.addEventListener('mousedown', () => {
     if (document.fullscreenElement && !document.pointerLockElement) canvas.requestPointerLock();
+    canvas.focus();
+});
+
+// The first click starts the sound: SDL resumes its AudioContext on the first press of a
+// button or key anywhere in the page. The click lands on this button, not on the game.
+const soundButton = document.getElementById('sound');
+soundButton.addEventListener('click', () => {
+    soundButton.hidden = true;
     canvas.focus();
 });
 

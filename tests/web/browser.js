@@ -66,10 +66,10 @@ async function launch(viewport) {
     return {browser, close};
 }
 
-/// Resolves once `predicate` (run in the page) is true; rejects after `seconds`.
-async function waitFor(page, predicate, seconds, what) {
+/// Resolves once `predicate(...args)` (run in the page) is true; rejects after `seconds`.
+async function waitFor(page, predicate, seconds, what, ...args) {
     try {
-        await page.waitForFunction(predicate, {timeout: seconds * 1000, polling: 50});
+        await page.waitForFunction(predicate, {timeout: seconds * 1000, polling: 50}, ...args);
     } catch (e) {
         const state = await page.evaluate(() => JSON.stringify(window.salvoPage || {}));
         throw new Error('waited ' + seconds + ' s for ' + what + '; the page: ' + state);
