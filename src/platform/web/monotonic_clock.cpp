@@ -3,26 +3,29 @@
 // ASYNCIFY a sleep returns to the browser and resumes the loop when its timer fires).
 #include <emscripten.h>
 
-#include <cmath>
-
 #include "platform/screen/frame_pacer.h"
 
 namespace salvo::platform {
 
 namespace {
 constexpr double kNanosecondsPerMs = 1e6;
-}
+constexpr uint64_t kNanosecondsPerMsWhole = 1'000'000;
+/// A browser's timer fires a millisecond or two after its time, and a frame released late
+/// moves the following ones back by as much: the sleep ends this long before the deadline,
+/// and the rest is waited out on the clock.
+constexpr uint64_t kWaitedOutNs = 2 * kNanosecondsPerMsWhole;
+}  // namespace
 
 uint64_t MonotonicClock::Now() const {
     return static_cast<uint64_t>(emscripten_get_now() * kNanosecondsPerMs);
 }
 
 void MonotonicClock::SleepUntil(uint64_t deadline) {
-    // A browser timer fires a little after its time, never before; the loop covers a timer
-    // that fired early after all, so that the frame never goes before its deadline.
-    for (uint64_t now = Now(); now < deadline; now = Now()) {
-        const double remainingMs = static_cast<double>(deadline - now) / kNanosecondsPerMs;
-        emscripten_sleep(static_cast<unsigned>(std::ceil(remainingMs)));
+    const uint64_t now = Now();
+    if (now + kWaitedOutNs < deadline)
+        emscripten_sleep(
+            static_cast<unsigned>((deadline - kWaitedOutNs - now) / kNanosecondsPerMsWhole));
+    while (Now() < deadline) {
     }
 }
 
