@@ -48,8 +48,9 @@ function address(server) {
     return 'http://127.0.0.1:' + server.address().port;
 }
 
-/// Headless Chromium with a profile of its own; `close()` ends it and removes the profile.
-async function launch(viewport) {
+/// Headless Chromium with a profile of its own and any `extraArgs`; `close()` ends it and
+/// removes the profile.
+async function launch(viewport, extraArgs = []) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'salvo-chromium-'));
     const browser = await puppeteer.launch({
         executablePath: process.env.SALVO_CHROMIUM || '/usr/bin/chromium',
@@ -57,7 +58,7 @@ async function launch(viewport) {
         defaultViewport: viewport,
         args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
                '--disable-component-update', '--disable-sync', '--no-first-run',
-               '--user-data-dir=' + profile],
+               '--user-data-dir=' + profile, ...extraArgs],
     });
     const close = async () => {
         await browser.close();

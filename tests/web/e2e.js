@@ -89,6 +89,8 @@ async function playMatch(browser, base) {
         const sdl = window.Module.SDL2;
         return sdl && sdl.audioContext ? sdl.audioContext.state : 'none';
     });
+    // Headless Chromium runs a page's sound from the start, whatever its autoplay policy
+    // says; a player's browser waits for the click.
     console.log('the sound before the click: ' + await audioState());
     const centre = onPage(box, 320, 240);
     await page.mouse.click(centre.x, centre.y);
