@@ -1,4 +1,4 @@
-# SDL2, SDL2_mixer, SDL2_ttf and FreeType for the page, compiled from Debian's source packages
+# SDL2, SDL2_mixer, SDL2_ttf, FreeType and HarfBuzz for the page, compiled from Debian's source packages
 # (fetched by scripts/web/fetch-sources.sh into SALVO_WEB_SOURCES) as static libraries. Only
 # the parts the game uses are compiled, from the lists below: SDL's own build would spend most
 # of half an hour configuring itself for emscripten, and emscripten's ports download.
@@ -28,6 +28,7 @@ salvo_web_source_dir(SDL2_DIR "libsdl2-2.*")
 salvo_web_source_dir(MIXER_DIR "libsdl2-mixer-2.*")
 salvo_web_source_dir(TTF_DIR "libsdl2-ttf-2.*")
 salvo_web_source_dir(FREETYPE_DIR "freetype-2.*")
+salvo_web_source_dir(HARFBUZZ_DIR "harfbuzz-*")
 
 # The libraries' own warnings are theirs; ours stay on for the game.
 set(SALVO_WEB_LIBRARY_FLAGS -w)
@@ -71,11 +72,21 @@ target_compile_definitions(salvo_web_freetype PRIVATE FT2_BUILD_LIBRARY
                            "FT_CONFIG_MODULES_H=<salvo_ftmodule.h>")
 target_compile_options(salvo_web_freetype PRIVATE ${SALVO_WEB_LIBRARY_FLAGS})
 
-# ---- SDL2_ttf, without HarfBuzz: the game's texts are plain Latin ---------------------------
+# ---- HarfBuzz: Debian's SDL2_ttf lays out text with it (kerning pairs from the font's GPOS
+# table), so the page's texts stand letter for letter where the desktop's do. One file holds
+# the whole library.
+add_library(salvo_web_harfbuzz STATIC "${HARFBUZZ_DIR}/src/harfbuzz.cc")
+target_include_directories(salvo_web_harfbuzz PUBLIC "${HARFBUZZ_DIR}/src")
+target_compile_definitions(salvo_web_harfbuzz PRIVATE HAVE_FREETYPE HB_NO_MT)
+target_link_libraries(salvo_web_harfbuzz PUBLIC salvo_web_freetype)
+target_compile_options(salvo_web_harfbuzz PRIVATE ${SALVO_WEB_LIBRARY_FLAGS} -fno-exceptions)
+
+# ---- SDL2_ttf, with HarfBuzz as Debian builds it ------------------------------------------
 add_library(salvo_web_sdl2_ttf STATIC "${TTF_DIR}/SDL_ttf.c")
 target_include_directories(salvo_web_sdl2_ttf PUBLIC "${TTF_DIR}")
-target_compile_definitions(salvo_web_sdl2_ttf PRIVATE TTF_USE_HARFBUZZ=0)
-target_link_libraries(salvo_web_sdl2_ttf PUBLIC salvo_web_sdl2 salvo_web_freetype)
+target_compile_definitions(salvo_web_sdl2_ttf PRIVATE TTF_USE_HARFBUZZ=1)
+target_link_libraries(salvo_web_sdl2_ttf PUBLIC salvo_web_sdl2 salvo_web_freetype
+                                                salvo_web_harfbuzz)
 target_compile_options(salvo_web_sdl2_ttf PRIVATE ${SALVO_WEB_LIBRARY_FLAGS})
 
 # ---- SDL2_mixer: waves for the sounds, Ogg Vorbis (its bundled stb_vorbis) for the song ----
@@ -92,5 +103,5 @@ target_compile_definitions(salvo_web_sdl2_mixer PRIVATE MUSIC_WAV MUSIC_OGG OGG_
 target_link_libraries(salvo_web_sdl2_mixer PUBLIC salvo_web_sdl2)
 target_compile_options(salvo_web_sdl2_mixer PRIVATE ${SALVO_WEB_LIBRARY_FLAGS})
 
-add_custom_target(web_libraries DEPENDS salvo_web_sdl2 salvo_web_freetype salvo_web_sdl2_ttf
-                                        salvo_web_sdl2_mixer)
+add_custom_target(web_libraries DEPENDS salvo_web_sdl2 salvo_web_freetype salvo_web_harfbuzz
+                                        salvo_web_sdl2_ttf salvo_web_sdl2_mixer)
