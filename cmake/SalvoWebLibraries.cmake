@@ -1,4 +1,5 @@
-# SDL2, SDL2_mixer, SDL2_ttf, FreeType and HarfBuzz for the page, compiled from Debian's source packages
+# SDL2, SDL2_mixer, SDL2_ttf, FreeType and HarfBuzz for the page, compiled from Debian's source
+# packages
 # (fetched by scripts/web/fetch-sources.sh into SALVO_WEB_SOURCES) as static libraries. Only
 # the parts the game uses are compiled, from the lists below: SDL's own build would spend most
 # of half an hour configuring itself for emscripten, and emscripten's ports download.

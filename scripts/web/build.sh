@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the page into BUILD/site/: index.html, salvo.js, salvo.wasm, salvo.data and the rest.
 # The pictures, sounds and map come from the desktop's Release build in build/ (made here when
-# missing); SDL2, SDL2_mixer, SDL2_ttf and FreeType from Debian's sources, fetched into
+# missing); SDL2, SDL2_mixer, SDL2_ttf, FreeType and HarfBuzz from Debian's sources, fetched into
 # BUILD/sources/ and compiled in BUILD once.
 # Usage: scripts/web/build.sh [BUILD]   (default build-web)
 set -euo pipefail
