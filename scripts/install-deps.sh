@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its build and its tests use, when some are missing,
 # then checks the system files they read by path.
-# Usage: scripts/install-deps.sh [run|test]
+# Usage: scripts/install-deps.sh [run|test|web]
 set -euo pipefail
 
 mode="${1:-run}"
 case "$mode" in
-    run | test) ;;
-    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+    run | test | web) ;;
+    *) echo "usage: $0 [run|test|web]" >&2; exit 2 ;;
 esac
 
 # Packages are installed without their recommendations, so everything used is named here,
@@ -30,6 +30,11 @@ test_packages+=(dpkg-dev lintian desktop-file-utils appstream)
 # connection to the X server.
 test_packages+=(openbox wmctrl x11-utils iproute2)
 
+# The page (./run web, and ./test's web stage): emscripten compiles it; dpkg-dev unpacks the
+# libraries' Debian sources (apt-get source); fluidsynth renders the song and oggenc
+# (vorbis-tools) compresses it; Chromium runs the page in the tests, driven from node.
+web_packages=(emscripten dpkg-dev fluidsynth vorbis-tools chromium nodejs)
+
 # Files read by path, each with the package that provides it.
 run_files=(
     "/usr/share/povray-3.7/include/shapes.inc povray-includes"
@@ -44,11 +49,25 @@ test_files=(
     "/etc/xdg/openbox/rc.xml openbox"
 )
 
+web_files=(
+    "/usr/share/emscripten/tools/file_packager.py emscripten"
+    "/usr/bin/dpkg-source dpkg-dev"
+    "/usr/bin/fluidsynth fluidsynth"
+    "/usr/bin/oggenc vorbis-tools"
+    "/usr/bin/chromium chromium"
+)
+
 wanted=("${run_packages[@]}")
 files=("${run_files[@]}")
 if [ "$mode" = test ]; then
     wanted+=("${test_packages[@]}")
     files+=("${test_files[@]}")
+fi
+if [ "$mode" = test ] || [ "$mode" = web ]; then
+    wanted+=("${web_packages[@]}")
+    files+=("${web_files[@]}")
+    # npm installs the test's browser driver; it comes with some builds of nodejs already.
+    if [ "$mode" = test ] && ! command -v npm >/dev/null; then wanted+=(npm); fi
 fi
 
 missing=()

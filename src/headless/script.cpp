@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/number_text.h"
 #include "common/quoted.h"
 #include "platform/events/window_events.h"
 #include "platform/screen/display.h"
@@ -87,7 +88,7 @@ bool BelowOne(std::string_view word) {
 /// one. Numbers too small for a float are 0, too large ones lie beyond the edge.
 float ParseCoordinate(const std::string& word, size_t line, const char* what, int extent) {
     float v = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    const auto [end, ec] = common::FromChars(word.data(), word.data() + word.size(), v);
     if ((ec != std::errc() && ec != std::errc::result_out_of_range) ||
         end != word.data() + word.size())
         Fail(line, std::string("bad ") + what + " " + Quoted(word));

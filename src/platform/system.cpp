@@ -1,9 +1,11 @@
 #include "platform/system.h"
 
 #include <SDL.h>
+#include <unistd.h>
+#ifndef __EMSCRIPTEN__
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -62,6 +64,9 @@ constexpr int kEndSignals[] = {SIGHUP, SIGTERM, SIGINT};
 
 /// The X screen a message box would show on; none when no X display is named or reachable.
 std::optional<ScreenTraits> XScreen() {
+#ifdef __EMSCRIPTEN__
+    return std::nullopt;  // the page has no X server; its errors show in the page
+#else
     const std::string_view driver = Env("SDL_VIDEODRIVER");
     if (Env("DISPLAY").empty() || (!driver.empty() && driver != "x11")) return std::nullopt;
     ::Display* display = XOpenDisplay(nullptr);
@@ -73,6 +78,7 @@ std::optional<ScreenTraits> XScreen() {
                               DefaultVisual(display, screen)->c_class == TrueColor};
     XCloseDisplay(display);
     return traits;
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/number_text.h"
 #include "recording/recording_format.h"
 
 namespace salvo::recording {
@@ -18,7 +19,7 @@ constexpr size_t kWriteEvery = 8192;
 template <class T>
 void AppendNumber(std::string& text, T value) {
     char digits[32];
-    const auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), value);
+    const auto [end, ec] = common::ToChars(std::begin(digits), std::end(digits), value);
     text.append(digits, ec == std::errc() ? end : digits);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/number_text.h"
 #include "common/quoted.h"
 #include "platform/events/window_events.h"
 #include "platform/screen/display.h"
@@ -32,7 +33,7 @@ constexpr std::string_view kSpaces = " \t\v\f\r";  // what separated words ever 
 template <class T>
 std::optional<T> Integer(std::string_view word) {
     T value{};
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    const auto [end, ec] = common::FromChars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
     return value;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/game_math.h"
 #include "common/numeric.h"
 #include "match/module1.h"
 #include "platform/pictures/rect.h"
@@ -10,7 +11,6 @@
 namespace salvo::shots {
 
 namespace {
-constexpr double kPi = 3.14159265358979;
 constexpr int32_t kTwinGunShotSize = 3;
 constexpr int32_t kHeavyShotSize = 6;
 constexpr float kTwinGunDamage = 0.1f;  ///< shots 1 and 3
@@ -22,10 +22,10 @@ struct Step {
 };
 
 double Sin(double degrees) {
-    return std::sin(degrees * kPi / 180);
+    return common::ShotSine(degrees);
 }
 double Cos(double degrees) {
-    return std::cos(degrees * kPi / 180);
+    return common::ShotCosine(degrees);
 }
 
 /// Per-pass step of a shot of speed `s` in each facing, from its angle to the vertical axis.

@@ -2,14 +2,11 @@
 
 #include <cmath>
 
-#include "common/numeric.h"
+#include "common/game_math.h"
 
 namespace salvo::units {
 
 namespace {
-/// The game's own value of pi for degrees; it keeps a = 45 for equal offsets.
-constexpr double kPi = 3.14159265358979;
-
 /// Facing within a quadrant whose angle grows with the facing (upper right, lower left).
 int16_t Rising(int16_t first, int16_t a) {
     const int16_t step = a < 15 ? 0 : a < 30 ? 1 : a < 45 ? 2 : a < 60 ? 3 : a < 75 ? 4 : 5;
@@ -26,7 +23,7 @@ int16_t FacingTowards(float orgx, float orgy, float tarx, float tary) {
     const float dx = std::fabs(orgx - tarx);
     const float dy = std::fabs(orgy - tary);
     const float divisor = dy > 0 ? dy : 1;
-    const int16_t a = RoundToInt16(std::atan(static_cast<double>(dx) / divisor) * 180 / kPi);
+    const int16_t a = common::AtanDegrees(static_cast<double>(dx) / divisor);
     if (tarx > orgx) return tary < orgy ? Rising(0, a) : Falling(6, a);
     return tary > orgy ? Rising(12, a) : Falling(18, a);
 }

@@ -1,7 +1,6 @@
 #include "platform/pictures/surface.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -309,11 +308,6 @@ void Surface::DrawText(const TextFont& font, int x, int y, std::string_view text
           y,
           std::move(line)},
          y, y + rendered->h, false, false);
-}
-
-void Surface::SavePng(const std::filesystem::path& file) const {
-    if (IMG_SavePNG(Raw(), file.string().c_str()) != 0)
-        throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
 }
 
 void Surface::TrackRowChanges() {

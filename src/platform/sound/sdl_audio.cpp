@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sound/song_source.h"
 #include "platform/sound/wave_decoder.h"
 
 namespace salvo::platform {
@@ -127,10 +128,9 @@ SdlMusicDevice::~SdlMusicDevice() {
 }
 
 void SdlMusicDevice::Open() {
-    CheckSoundFont(soundFont_);
+    CheckSongSource(soundFont_);
     mixer_.Open();
-    if (Mix_SetSoundFonts(soundFont_.c_str()) == 0) Fail("cannot set the soundfont");
-    if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) Fail("no MIDI synthesiser");
+    StartSongSource(soundFont_);
     open_ = true;
 }
 
@@ -140,18 +140,14 @@ void SdlMusicDevice::RequireOpen() const {
 
 std::unique_ptr<Song> SdlMusicDevice::Load(const std::filesystem::path& file) {
     RequireOpen();
-    CheckSongFile(file);
-    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
-    if (!in) Fail("cannot open the song " + file.string());
-    // Read as MIDI whatever its contents: the song is never taken for another format.
-    Mix_Music* music = Mix_LoadMUSType_RW(in, MUS_MID, SDL_TRUE);
+    Mix_Music* music = LoadSong(file);
     if (!music) Fail("cannot read the song " + file.string());
     return std::make_unique<SdlSong>(*this, music);
 }
 
 void SdlMusicDevice::Play(const Song& song) {
     RequireOpen();
-    if (Mix_PlayMusic(SdlSong::Of(song).Music(), 0) != 0) Fail("cannot play the song");
+    if (Mix_PlayMusic(SdlSong::Of(song).Music(), SongLoops()) != 0) Fail("cannot play the song");
     current_ = &song;
 }
 

@@ -1,0 +1,135 @@
+# The page: the same game compiled to WebAssembly with emscripten, configured by
+# scripts/web/build.sh. It writes a folder of static files, site/: index.html, salvo.js,
+# salvo.wasm and salvo.data (the pictures, sounds, map, font and the rendered song).
+enable_language(C)  # the libraries are C
+include(${CMAKE_CURRENT_LIST_DIR}/SalvoWebLibraries.cmake)
+
+if(NOT SALVO_ASSET_DIR)
+    message(FATAL_ERROR "the web build takes its pictures, sounds and map from a desktop "
+                        "build: -DSALVO_ASSET_DIR=<build>/bin")
+endif()
+set(SALVO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(SALVO_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+
+# ---- the game's code, as on the desktop but for the few files the page replaces ----------
+set(SRC ${CMAKE_SOURCE_DIR}/src)
+file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
+    ${SRC}/common/*.cpp ${SRC}/platform/*.cpp ${SRC}/shell/*.cpp ${SRC}/world/*.cpp
+    ${SRC}/gfx/*.cpp ${SRC}/units/*.cpp ${SRC}/shots/*.cpp ${SRC}/input/*.cpp
+    ${SRC}/audio/*.cpp ${SRC}/recording/*.cpp ${SRC}/headless/*.cpp)
+# X11's display probe, Linux's pacing clock, the PNG writer of SDL2_image and FluidSynth's
+# song: the page has its own in src/platform/web/.
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX
+     "/platform/(screen/display_probe|screen/display_loss|screen/monotonic_clock|pictures/surface_png|sound/midi_song)\\.cpp$")
+
+# nlohmann's JSON is headers only; its folder alone is given, not the system's /usr/include.
+find_path(SALVO_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+          REQUIRED)
+set(WEB_JSON_DIR ${CMAKE_BINARY_DIR}/json-include)
+file(MAKE_DIRECTORY ${WEB_JSON_DIR})
+file(CREATE_LINK ${SALVO_JSON_INCLUDE}/nlohmann ${WEB_JSON_DIR}/nlohmann SYMBOLIC)
+
+add_library(salvo_web_core STATIC ${WEB_CORE_SOURCES})
+set_property(SOURCE ${SRC}/shell/command_line.cpp APPEND PROPERTY
+             COMPILE_DEFINITIONS SALVO_VERSION="${PROJECT_VERSION}")
+target_include_directories(salvo_web_core PUBLIC ${SRC})
+target_include_directories(salvo_web_core SYSTEM PUBLIC ${WEB_JSON_DIR})
+# Without -fexceptions emscripten compiles a throw into an abort: every refusal the game
+# reports would end the page.
+target_compile_options(salvo_web_core PUBLIC -fexceptions)
+target_link_options(salvo_web_core PUBLIC -fexceptions)
+target_link_libraries(salvo_web_core PUBLIC salvo_web_sdl2_mixer salvo_web_sdl2_ttf
+                                            salvo_web_sdl2)
+
+# ---- the song, rendered from the MIDI file with the desktop's synthesiser and soundfont ---
+# SDL2_mixer's FluidSynth sets the synthesiser's gain to 1.2 * volume / 128 where the mixer
+# scales any other song by volume / 128: rendered at gain 1.2, the song sounds at the desktop's
+# level at every volume. Its peaks stay below 0.6, so nothing clips.
+set(SALVO_SONG_GAIN 1.2)
+set(SALVO_SOUNDFONT /usr/share/sounds/sf2/TimGM6mb.sf2)
+set(WEB_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+set(WEB_SONG ${WEB_DATA_DIR}/Audio/Music.ogg)
+add_custom_command(
+    OUTPUT ${WEB_SONG}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_DATA_DIR}/Audio
+    COMMAND fluidsynth -n -i -q -F ${WEB_DATA_DIR}/Music.wav -r 44100 -g ${SALVO_SONG_GAIN}
+            ${SALVO_SOUNDFONT} ${SALVO_ASSET_DIR}/Audio/Music.mid
+    COMMAND oggenc -Q -q 3 -o ${WEB_SONG} ${WEB_DATA_DIR}/Music.wav
+    COMMAND ${CMAKE_COMMAND} -E remove ${WEB_DATA_DIR}/Music.wav
+    DEPENDS ${SALVO_ASSET_DIR}/Audio/Music.mid
+    COMMENT "Rendering the song for the page"
+    VERBATIM)
+add_custom_target(web_song DEPENDS ${WEB_SONG})
+
+# ---- what the page loads: the program folder's files at the paths the game opens ---------
+# One package for both programs: salvo.data, and salvo-data.js that loads it.
+file(GLOB WEB_PICTURES ${SALVO_ASSET_DIR}/*.bmp)
+file(GLOB WEB_SOUNDS ${SALVO_ASSET_DIR}/Audio/*.wav)
+set(WEB_PACKAGE_ARGS)
+foreach(file ${WEB_PICTURES} ${SALVO_ASSET_DIR}/map1.txt)
+    get_filename_component(name ${file} NAME)
+    list(APPEND WEB_PACKAGE_ARGS "${file}@/${name}")
+endforeach()
+foreach(file ${WEB_SOUNDS} ${WEB_SONG})
+    get_filename_component(name ${file} NAME)
+    list(APPEND WEB_PACKAGE_ARGS "${file}@/Audio/${name}")
+endforeach()
+list(APPEND WEB_PACKAGE_ARGS "${SALVO_FONT}@${SALVO_FONT}")
+add_custom_command(
+    OUTPUT ${SALVO_SITE_DIR}/salvo.data ${SALVO_SITE_DIR}/salvo-data.js
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SALVO_SITE_DIR}
+    COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${SALVO_SITE_DIR}/salvo.data
+            --preload ${WEB_PACKAGE_ARGS} --js-output=${SALVO_SITE_DIR}/salvo-data.js
+    DEPENDS ${WEB_PICTURES} ${WEB_SOUNDS} ${WEB_SONG} ${SALVO_ASSET_DIR}/map1.txt ${SALVO_FONT}
+    COMMENT "Packing the pictures, sounds, song, map and font for the page"
+    VERBATIM)
+add_custom_target(web_data DEPENDS ${SALVO_SITE_DIR}/salvo.data ${SALVO_SITE_DIR}/salvo-data.js)
+
+# ---- the programs ---------------------------------------------------------------------
+# ASYNCIFY lets the frame loop block as on the desktop: a sleep hands the thread back to the
+# browser and resumes the loop when its timer fires. Its stack holds the deepest sleep, in the
+# pacer under the frame loop under the event pump.
+set(WEB_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
+    # SDL's own code calls these helpers of emscripten's; its port would name them. (In a
+    # file: CMake would double the dollars on the command line.)
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-helpers.json)
+file(WRITE ${CMAKE_BINARY_DIR}/sdl-helpers.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+
+add_executable(salvo ${SRC}/main.cpp)
+target_link_libraries(salvo PRIVATE salvo_web_core)
+target_link_options(salvo PRIVATE ${WEB_LINK_OPTIONS})
+set_target_properties(salvo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SALVO_SITE_DIR})
+add_dependencies(salvo web_data)
+
+# The replayer: ?replay=URL plays a recording in the page and compares every digest.
+add_executable(salvo-headless ${SRC}/headless_main.cpp)
+target_link_libraries(salvo-headless PRIVATE salvo_web_core)
+target_link_options(salvo-headless PRIVATE ${WEB_LINK_OPTIONS})
+set_target_properties(salvo-headless PROPERTIES SUFFIX ".js"
+                                                RUNTIME_OUTPUT_DIRECTORY ${SALVO_SITE_DIR})
+add_dependencies(salvo-headless web_data)
+
+# The page itself: our own files, copied beside the program.
+file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+foreach(file ${WEB_PAGE_FILES})
+    get_filename_component(name ${file} NAME)
+    configure_file(${file} ${SALVO_SITE_DIR}/${name} COPYONLY)
+endforeach()
+
+# ---- the page's tests (label web): run by ./test after the desktop's ---------------------
+enable_testing()
+# The page in headless Chromium, its recording replayed by the desktop build's salvo-headless
+# (in SALVO_ASSET_DIR, the desktop's program folder), and a desktop recording in the page.
+add_test(NAME web_e2e
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/web/web_e2e.sh ${SALVO_SITE_DIR} ${SALVO_ASSET_DIR}
+                 ${CMAKE_BINARY_DIR}/web-e2e ${CMAKE_BINARY_DIR}/node)
+set_tests_properties(web_e2e PROPERTIES LABELS web TIMEOUT 900)
+# What the page downloads, compressed as a server would send it; and the real SDL2_mixer and
+# SDL2_ttf linked, not emscripten's JavaScript stand-ins of the old SDL.
+add_test(NAME web_site COMMAND ${CMAKE_SOURCE_DIR}/tests/web/site_check.sh ${SALVO_SITE_DIR})
+set_tests_properties(web_site PROPERTIES LABELS web TIMEOUT 120)
+# The rendered song as loud as the desktop's synthesiser plays it, through SDL2_mixer both.
+add_test(NAME web_song_loudness COMMAND ${SALVO_ASSET_DIR}/song_loudness_test)
+set_tests_properties(web_song_loudness PROPERTIES LABELS web TIMEOUT 300 ENVIRONMENT
+                     "SALVO_WEB_SONG=${WEB_SONG};SDL_VIDEODRIVER=dummy")

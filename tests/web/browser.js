@@ -1,0 +1,80 @@
+// What the page's tests share: a static file server on the loopback address and Debian's
+// Chromium, headless, with a fresh profile that is removed again.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const kTypes = {
+    '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+    '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain',
+    '.rec': 'text/plain',
+};
+
+/// Serves `roots` ({urlPrefix: folder}) on 127.0.0.1 at a free port; resolves to the server.
+function serve(roots) {
+    const server = http.createServer((request, response) => {
+        const url = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+        for (const [prefix, folder] of Object.entries(roots)) {
+            if (!url.startsWith(prefix)) continue;
+            const relative = url.slice(prefix.length) || 'index.html';
+            const file = path.resolve(folder, relative);
+            // Nothing outside the served folder, whatever the address says.
+            if (!file.startsWith(path.resolve(folder) + path.sep)) break;
+            fs.readFile(file, (error, data) => {
+                if (error) {
+                    response.writeHead(404);
+                    response.end();
+                    return;
+                }
+                response.writeHead(200, {
+                    'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                    'Cache-Control': 'no-store',
+                });
+                response.end(data);
+            });
+            return;
+        }
+        response.writeHead(404);
+        response.end();
+    });
+    return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function address(server) {
+    return 'http://127.0.0.1:' + server.address().port;
+}
+
+/// Headless Chromium with a profile of its own and any `extraArgs`; `close()` ends it and
+/// removes the profile.
+async function launch(viewport, extraArgs = []) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'salvo-chromium-'));
+    const browser = await puppeteer.launch({
+        executablePath: process.env.SALVO_CHROMIUM || '/usr/bin/chromium',
+        headless: true,
+        defaultViewport: viewport,
+        args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
+               '--disable-component-update', '--disable-sync', '--no-first-run',
+               '--user-data-dir=' + profile, ...extraArgs],
+    });
+    const close = async () => {
+        await browser.close();
+        fs.rmSync(profile, {recursive: true, force: true});
+    };
+    return {browser, close};
+}
+
+/// Resolves once `predicate(...args)` (run in the page) is true; rejects after `seconds`.
+async function waitFor(page, predicate, seconds, what, ...args) {
+    try {
+        await page.waitForFunction(predicate, {timeout: seconds * 1000, polling: 50}, ...args);
+    } catch (e) {
+        const state = await page.evaluate(() => JSON.stringify(window.salvoPage || {}));
+        throw new Error('waited ' + seconds + ' s for ' + what + '; the page: ' + state);
+    }
+}
+
+module.exports = {serve, address, launch, waitFor};

@@ -1,0 +1,179 @@
+// The page around the game: starts salvo.js with the arguments the desktop takes, keeps the
+// browser's own handling of the mouse out of the game, and offers the recording at the end.
+// With ?replay=URL it replays that recording with salvo-headless instead and shows the verdict.
+'use strict';
+
+const kRecording = '/salvo-match.txt';
+const kReplay = '/replay.txt';
+const params = new URLSearchParams(location.search);
+const replayUrl = params.get('replay');
+
+const canvas = document.getElementById('canvas');
+const statusLine = document.getElementById('status');
+const notice = document.getElementById('notice');
+
+/// What the tests read: the page's state, the passes per second of the game, the replay's
+/// verdict.
+const salvoPage = {
+    state: 'loading',  // loading, running, ended, failed
+    exitCode: null,
+    passesPerSecond: null,
+    output: [],
+    recording: null,
+};
+window.salvoPage = salvoPage;
+
+function show(text) {
+    notice.textContent = text;
+    notice.hidden = !text;
+}
+
+function print(text) {
+    salvoPage.output.push(text);
+    console.log(text);
+}
+
+// ---- the game ----------------------------------------------------------------------------
+
+function offerRecording() {
+    let text = null;
+    try {
+        text = FS.readFile(kRecording, {encoding: 'utf8'});
+    } catch (e) {
+        return;  // the match was not recorded to the end
+    }
+    salvoPage.recording = text;
+    const link = document.getElementById('download');
+    link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+    link.hidden = false;
+}
+
+function ended(code) {
+    salvoPage.exitCode = code;
+    salvoPage.state = code === 0 ? 'ended' : 'failed';
+    if (document.fullscreenElement) document.exitFullscreen();
+    if (code === 0) offerRecording();
+    show(code === 0 ? 'The match is over.' : 'The game stopped: ' + salvoPage.output.slice(-1));
+    document.getElementById('again').hidden = false;
+}
+
+/// Counts the game's flips once a second: the canvas is drawn once a pass.
+function countPasses() {
+    let passes = 0;
+    const context = canvas.getContext('2d');
+    const draw = context.putImageData.bind(context);
+    context.putImageData = (...args) => {
+        if (salvoPage.firstFrameMs === undefined) salvoPage.firstFrameMs = performance.now();
+        ++passes;
+        return draw(...args);
+    };
+    let last = performance.now();
+    setInterval(() => {
+        const now = performance.now();
+        salvoPage.passesPerSecond = passes * 1000 / (now - last);
+        passes = 0;
+        last = now;
+        if (salvoPage.state === 'running')
+            statusLine.textContent = salvoPage.passesPerSecond.toFixed(1) + ' passes/s';
+    }, 1000);
+}
+
+function startGame() {
+    window.Module = {
+        canvas,
+        arguments: ['--window', '--record', kRecording],
+        preRun: [() => {
+            ENV.SDL_VIDEODRIVER = 'emscripten';
+            ENV.SALVO_NO_MESSAGE_BOX = '1';  // the page says it, not an alert
+        }],
+        onRuntimeInitialized: () => {
+            salvoPage.state = 'running';
+            show('');
+            countPasses();
+            soundButton.hidden = false;
+        },
+        print,
+        printErr: print,
+        onExit: ended,
+        onAbort: () => ended(-1),
+    };
+    show('Loading\u2026');
+    loadScripts(['salvo-data.js', 'salvo.js']);
+}
+
+// ---- a recording replayed ------------------------------------------------------------------
+
+function startReplay() {
+    window.Module = {
+        arguments: ['--replay', kReplay],
+        preRun: [() => {
+            addRunDependency('recording');
+            fetch(replayUrl)
+                .then(response => {
+                    if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+                    return response.text();
+                })
+                .then(text => {
+                    FS.writeFile(kReplay, text);
+                    removeRunDependency('recording');
+                })
+                .catch(e => {
+                    show('Cannot load the recording ' + replayUrl + ': ' + e.message);
+                    salvoPage.state = 'failed';
+                });
+        }],
+        onRuntimeInitialized: () => { salvoPage.state = 'running'; },
+        print,
+        printErr: print,
+        onExit: code => {
+            salvoPage.exitCode = code;
+            salvoPage.state = code === 0 ? 'ended' : 'failed';
+            show(salvoPage.output.slice(-1)[0] || '');
+        },
+    };
+    show('Replaying ' + replayUrl + '\u2026');
+    loadScripts(['salvo-data.js', 'salvo-headless.js']);
+}
+
+function loadScripts(names) {
+    const next = names.shift();
+    if (!next) return;
+    const script = document.createElement('script');
+    script.src = next;
+    script.onload = () => loadScripts(names);
+    script.onerror = () => show('Cannot load ' + next);
+    document.body.appendChild(script);
+}
+
+// ---- the browser's handling kept out of the game -------------------------------------------
+
+// The right button sends robots; the browser's menu must not open over the game.
+document.addEventListener('contextmenu', e => e.preventDefault());
+
+// Fullscreen: the whole page, and the pointer held inside so that edge scrolling works.
+document.getElementById('fullscreen').addEventListener('click', () => {
+    document.documentElement.requestFullscreen().then(() => canvas.requestPointerLock());
+});
+document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && document.pointerLockElement) document.exitPointerLock();
+    canvas.focus();
+});
+canvas.addEventListener('mousedown', () => {
+    if (document.fullscreenElement && !document.pointerLockElement) canvas.requestPointerLock();
+    canvas.focus();
+});
+
+// The first click starts the sound: SDL resumes its AudioContext on the first press of a
+// button or key anywhere in the page. The click lands on this button, not on the game.
+const soundButton = document.getElementById('sound');
+soundButton.addEventListener('click', () => {
+    soundButton.hidden = true;
+    canvas.focus();
+});
+
+document.getElementById('again').addEventListener('click', () => location.reload());
+
+if (replayUrl)
+    startReplay();
+else
+    startGame();
