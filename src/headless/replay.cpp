@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "headless/png_frames.h"
 #include "headless/state_digest.h"
 #include "headless/state_json.h"
 #include "platform/random.h"
@@ -122,7 +123,8 @@ void ReplaySession::Finish() {
 }
 
 ReplayOutcome ReplayMatch(const Recording& recording, const std::filesystem::path& assets,
-                          const std::function<void(const Form1&)>& observe) {
+                          const std::function<void(const Form1&)>& observe,
+                          const FrameObserver& seeFrame) {
     const Form1* view = nullptr;
     ReplaySession session(
         recording, [&] { return view->PassNumber(); }, [&] { return StateDigest(*view); });
@@ -134,9 +136,10 @@ ReplayOutcome ReplayMatch(const Recording& recording, const std::filesystem::pat
     platform::HeadlessMusicDevice music;
     Form1 form({display, pump, clock, random, sound, music}, assets);
     view = &form;
-    if (observe) {
-        display.SetFlipObserver([&](const platform::Surface&) {
-            if (form.PassNumber() >= 0) observe(form);
+    if (observe || seeFrame) {
+        display.SetFlipObserver([&](const platform::Surface& frame) {
+            if (seeFrame) seeFrame(form, frame);
+            if (observe && form.PassNumber() >= 0) observe(form);
         });
     }
     // As the program runs it: load, the first paint, then the event pump until the window goes.
@@ -178,13 +181,20 @@ int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
     }
     ReplayOutcome outcome;
     nlohmann::json finalState;
+    PngFrames pngs(options.pngs);
     try {
-        outcome = ReplayMatch(recording, options.assets, [&](const Form1& form) {
-            if (form.Unloaded())
-                finalState = DescribeState(form);
-            else if (trace.is_open() && form.PassNumber() % options.traceEvery == 0)
-                trace << DescribeState(form).dump() << '\n';
-        });
+        outcome = ReplayMatch(
+            recording, options.assets,
+            [&](const Form1& form) {
+                if (form.Unloaded())
+                    finalState = DescribeState(form);
+                else if (trace.is_open() && form.PassNumber() % options.traceEvery == 0)
+                    trace << DescribeState(form).dump() << '\n';
+            },
+            [&](const Form1& form, const platform::Surface& frame) {
+                pngs.See(form.PassNumber(), frame);
+            });
+        if (!pngs.Failure().empty()) throw std::runtime_error(pngs.Failure());
         if (options.state) {
             std::ofstream state(*options.state);
             state << finalState.dump(2) << '\n';

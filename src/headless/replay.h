@@ -13,6 +13,7 @@
 #include "headless/runner.h"
 #include "platform/clock.h"
 #include "platform/events/event_pump.h"
+#include "platform/pictures/surface.h"
 #include "recording/recording_reader.h"
 
 namespace salvo {
@@ -97,14 +98,19 @@ struct ReplayOutcome {
     size_t digests = 0;  ///< digests compared and found equal, the final one included
 };
 
+/// Sees each frame the game flips, the title's included, with the game that drew it.
+using FrameObserver = std::function<void(const Form1&, const platform::Surface&)>;
+
 /// Plays `recording` with the program folder `assets`. `observe` (if any) sees the game after
-/// every flip of the match and once more when it has ended.
+/// every flip of the match and once more when it has ended; `seeFrame` (if any) sees every
+/// frame before that.
 ReplayOutcome ReplayMatch(const Recording& recording, const std::filesystem::path& assets,
-                          const std::function<void(const Form1&)>& observe = {});
+                          const std::function<void(const Form1&)>& observe = {},
+                          const FrameObserver& seeFrame = {});
 
 /// salvo-headless --replay: reads the recording (a damaged one is refused with status 2, the
-/// line named), replays it, and ends with status 0 and one line on `out` when every digest
-/// matched, or status 1 naming the first pass that differs.
+/// line named), replays it, saving the frames --png asks for, and ends with status 0 and one
+/// line on `out` when every digest matched, or status 1 naming the first pass that differs.
 int RunReplay(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace salvo::headless
