@@ -33,4 +33,9 @@ fight on their own, explode when destroyed and come back near their corner.")
 # dpkg sets the owner; files are root's in the package whoever builds it.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+# cpack builds what it packages with CMake's progress on the terminal (see the file).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/SalvoPackageBuild.cmake.in
+               ${CMAKE_BINARY_DIR}/SalvoPackageBuild.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/SalvoPackageBuild.cmake)
+
 include(CPack)

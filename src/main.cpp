@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "audio/volume_control.h"
 #include "headless/state_digest.h"
 #include "platform/clock.h"
 #include "platform/events/sdl_event_pump.h"
@@ -21,6 +22,7 @@
 #include "recording/match_recorder.h"
 #include "shell/command_line.h"
 #include "shell/form1.h"
+#include "shell/settings_file.h"
 
 namespace {
 
@@ -60,17 +62,27 @@ int main(int argc, char** argv) {
     }
 
     platform::CatchEndSignals();  // before SDL starts, which would take SIGINT and SIGTERM
+
+    // The settings of the last run, with the command line over them; a file that cannot be
+    // read or written is said in one line and the game goes on.
+    SettingsFile settingsFile = SettingsFile::ForUser(
+        [](const std::string& line) { std::fprintf(stderr, "salvo: %s\n", line.c_str()); });
+    RunSettings settings(settingsFile, command.options);
+
     platform::SteadyClock clock;
     // Seeded from the system time: every match places its bases anew.
     const auto seed =
         static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     platform::Random random(seed);
-    platform::SdlDisplay display(command.options.windowed ? platform::WindowMode::Windowed
-                                                          : platform::WindowMode::Fullscreen);
+    platform::SdlDisplay display(settings.Current().windowed ? platform::WindowMode::Windowed
+                                                             : platform::WindowMode::Fullscreen);
+    display.SetWindowModeObserver([&settings](bool windowed) { settings.SetWindowed(windowed); });
     platform::SdlEventPump sdlPump(clock, display);
     platform::SdlMixer mixer;  // before the devices: it closes after them
     platform::SdlSoundDevice sound(mixer);
     platform::SdlMusicDevice music(mixer);
+    // The game plays through the player's volume; it outlives everything the game loads.
+    audio::VolumeControl volume(sound, music, settings.Current().volume);
 
     // With --record the game gets the recorder's clock and pump, wrapped around the real ones.
     const std::string& recordName = command.options.record;
@@ -100,7 +112,8 @@ int main(int argc, char** argv) {
     platform::EventPump& pump =
         recording ? static_cast<platform::EventPump&>(recording->pump) : sdlPump;
 
-    Form1 form({display, pump, gameClock, random, sound, music}, platform::ProgramFolder());
+    Form1 form({display, pump, gameClock, random, volume.Sound(), volume.Music()},
+               platform::ProgramFolder());
     view = &form;
     try {
         form.Load();

@@ -50,7 +50,8 @@ struct RefusedCase {
 
 TEST(CommandLineTest, RefusesWhatItDoesNotKnowNamingIt) {
     const RefusedCase cases[] = {
-        {{"--fullscreen"}, "unrecognized option '--fullscreen'"},
+        {{"--full-screen"}, "unrecognized option '--full-screen'"},
+        {{"--mute=yes"}, "option '--mute' takes no value"},
         {{"-w"}, "unrecognized option '-w'"},
         {{"--win"}, "unrecognized option '--win'"},  // no abbreviations
         {{"--window", "map.txt"}, "unexpected argument 'map.txt'"},
@@ -63,6 +64,27 @@ TEST(CommandLineTest, RefusesWhatItDoesNotKnowNamingIt) {
         const ParsedCommandLine parsed = Parse(c.arguments);
         EXPECT_FALSE(parsed.Ok()) << Joined(c.arguments);
         EXPECT_EQ(parsed.error, c.error) << Joined(c.arguments);
+    }
+}
+
+TEST(CommandLineTest, OfWindowAndFullscreenTheLastCountsAndMuteStandsAlone) {
+    const struct {
+        std::vector<const char*> arguments;
+        bool windowed, fullscreen, mute;
+    } cases[] = {
+        {{}, false, false, false},
+        {{"--fullscreen"}, false, true, false},
+        {{"--window", "--fullscreen"}, false, true, false},
+        {{"--fullscreen", "--window"}, true, false, false},
+        {{"--mute"}, false, false, true},
+        {{"--mute", "--window", "--mute"}, true, false, true},
+    };
+    for (const auto& c : cases) {
+        const ParsedCommandLine parsed = Parse(c.arguments);
+        ASSERT_TRUE(parsed.Ok()) << Joined(c.arguments) << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.windowed, c.windowed) << Joined(c.arguments);
+        EXPECT_EQ(parsed.options.fullscreen, c.fullscreen) << Joined(c.arguments);
+        EXPECT_EQ(parsed.options.mute, c.mute) << Joined(c.arguments);
     }
 }
 
@@ -91,7 +113,8 @@ TEST(CommandLineTest, UsageListsEveryOptionOnItsOwnAlignedLine) {
     const std::string usage = UsageText();
     ASSERT_TRUE(usage.starts_with("Usage: salvo [OPTION]...\n")) << usage;
     std::size_t column = std::string::npos;
-    for (const char* name : {"--window", "--record", "--help", "--version"}) {
+    for (const char* name :
+         {"--window", "--fullscreen", "--mute", "--record", "--help", "--version"}) {
         const std::size_t at = usage.find(std::string("\n  ") + name + " ");
         ASSERT_NE(at, std::string::npos) << name << " missing from\n" << usage;
         const std::size_t lineEnd = usage.find('\n', at + 1);

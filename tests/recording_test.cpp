@@ -1,9 +1,13 @@
 // Recorded matches: what the recorder writes, the reader's refusals, and replays that match
 // or name the pass where they part from the recording.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -72,8 +76,10 @@ struct RecordedMatch {
     nlohmann::json finalState;
 };
 
-/// Plays the script on the headless platform through the recorder, as the program would.
-RecordedMatch Record(const std::string& script) {
+/// Plays the script on the headless platform through the recorder, as the program would;
+/// `seeFrame` (if any) sees every frame flipped, with the pass it was flipped in.
+RecordedMatch Record(const std::string& script,
+                     const std::function<void(int64_t, const platform::Surface&)>& seeFrame = {}) {
     platform::ManualClock clock;
     platform::MemoryDisplay display(&clock, kMsPerPass);
     const Form1* view = nullptr;
@@ -87,6 +93,9 @@ RecordedMatch Record(const std::string& script) {
     platform::HeadlessMusicDevice music;
     Form1 form({display, recording.pump, recording.clock, random, sound, music}, AssetDir());
     view = &form;
+    if (seeFrame)
+        display.SetFlipObserver(
+            [&](const platform::Surface& frame) { seeFrame(form.PassNumber(), frame); });
     std::istringstream lines(script);
     for (const headless::ScriptLine& line : headless::ParseScript(lines))
         scripted.AddEvent(line.pass, line.event);
@@ -464,11 +473,69 @@ TEST(RecordingTest, ARecordingWithoutItsEndReplaysUpToItsLastDigest) {
 }
 
 TEST(RecordingTest, ReplayRefusesTheOptionsThatWouldChangeTheMatch) {
-    for (const char* option : {"--seed", "--ms-per-pass", "--passes", "--script", "--png"}) {
+    for (const char* option : {"--seed", "--ms-per-pass", "--passes", "--script"}) {
         const std::vector<std::string> args = {"--replay", "m.rec", option, "1"};
         EXPECT_THROW(headless::ParseOptions(args, "."), headless::UsageError) << option;
     }
     EXPECT_NO_THROW(headless::ParseOptions({"--replay", "m.rec", "--state", "s.json"}, "."));
+    EXPECT_NO_THROW(headless::ParseOptions({"--replay", "m.rec", "--png", "5:f.png"}, "."))
+        << "saving frames changes nothing";
+}
+
+/// The pixels of a PNG file, or of a frame, row by row.
+std::vector<uint32_t> PixelsOfPng(const std::filesystem::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return {};
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < picture->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
+                                              static_cast<ptrdiff_t>(y) * picture->pitch);
+        for (int x = 0; x < picture->w; ++x) pixels.push_back(row[x] & 0xFFFFFF);
+    }
+    SDL_FreeSurface(picture);
+    return pixels;
+}
+
+std::vector<uint32_t> PixelsOfFrame(const platform::Surface& frame) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < frame.Height(); ++y)
+        for (int x = 0; x < frame.Width(); ++x) pixels.push_back(frame.GetPixel(x, y) & 0xFFFFFF);
+    return pixels;
+}
+
+TEST(RecordingTest, AReplaySavesTheFramesOfThePassesAsTheyWerePlayed) {
+    // The title, a pass with the band drawn, one with an order's acknowledgement, the last
+    // flipped (Esc's pass ends before its flip).
+    const std::vector<int64_t> passes = {-1, 8, 45, kEscPass - 1};
+    std::map<int64_t, std::vector<uint32_t>> played;
+    const RecordedMatch match = Record(kScript, [&](int64_t pass, const platform::Surface& frame) {
+        const int64_t key = std::max<int64_t>(pass, -1);
+        if (std::count(passes.begin(), passes.end(), key) && !played.count(key))
+            played[key] = PixelsOfFrame(frame);
+    });
+    TempDir dir("salvo-replay-png");
+    headless::Options options;
+    options.assets = AssetDir();
+    options.replay = dir.path() / "match.rec";
+    std::ofstream(*options.replay) << match.text;
+    for (const int64_t pass : passes)
+        options.pngs.push_back(
+            {static_cast<int32_t>(pass), dir.path() / ("frame" + std::to_string(pass) + ".png")});
+    std::ostringstream out, err;
+    ASSERT_EQ(headless::RunReplay(options, out, err), 0) << err.str();
+    for (const headless::Options::Png& png : options.pngs) {
+        ASSERT_EQ(played.count(png.pass), 1u) << png.pass;
+        EXPECT_TRUE(PixelsOfPng(png.file) == played[png.pass]) << "the frame of pass " << png.pass;
+    }
+    EXPECT_NE(played[8], played[45]) << "frames that differ, so the check can tell them apart";
+
+    options.pngs = {{10, dir.path() / "no-such-folder" / "f.png"}};
+    std::ostringstream out2, err2;
+    EXPECT_EQ(headless::RunReplay(options, out2, err2), 1);
+    EXPECT_NE(err2.str().find("no-such-folder"), std::string::npos) << err2.str();
 }
 
 }  // namespace

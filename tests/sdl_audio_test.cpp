@@ -21,6 +21,7 @@
 
 #include "audio/mod_dx_music.h"
 #include "audio/mod_dx_sound.h"
+#include "audio/volume_control.h"
 #include "audio_support.h"
 #include "disk_audio.h"
 #include "env_guard.h"
@@ -138,6 +139,92 @@ TEST(DiskAudioTest, AReplayedSlotStartsAgainOnItsOwnVoice) {
     EXPECT_EQ(runs[0].second, kLead);
     EXPECT_EQ(runs[2].second, kLead);
     EXPECT_EQ(runs[3].second, kLength - kLead) << "the replay plays whole";
+}
+
+/// The left channel's level where a steady sound plays, from the middle of the sound.
+double SteadyLevel(const DiskAudio& disk, size_t start, size_t frames) {
+    const std::vector<int16_t> samples = disk.Samples(start + frames / 4, start + frames / 2);
+    double sum = 0;
+    for (size_t i = 0; i < samples.size(); i += 2) sum += std::abs(samples[i]);
+    return sum / static_cast<double>(samples.size() / 2);
+}
+
+TEST(DiskAudioTest, TheVolumeLevelStepsWhatIsHeardAndMuteSilencesIt) {
+    DiskAudio disk("1");  // faster than real time: only the levels matter
+    SdlMixer mixer;
+    SdlSoundDevice soundDevice(mixer);
+    SdlMusicDevice musicDevice(mixer);
+    audio::VolumeControl volume(soundDevice, musicDevice);
+    test::TempDir dir("salvo-volume");
+    constexpr size_t kLength = kRate / 5;
+    constexpr int16_t kSample = 16000;
+    test::WriteWave(dir.path() / "tone.wav", std::vector<int16_t>(kLength, kSample));
+    audio::modDXSound sound(volume.Sound(), dir.path());
+    sound.InitDirectSound();
+    ASSERT_EQ(sound.LoadSound("tone.wav", true), 0);
+    sound.SetSoundVolume(0, -750);  // as the game sets every effect
+
+    const auto heard = [&](audio::VolumeSetting setting) {
+        volume.Set(setting);
+        const size_t from = disk.Written();
+        sound.PlaySound(0);
+        if (audio::Attenuation(setting) == audio::kSilentHundredths) {
+            disk.WaitFor(from + kLagFrames + kLength);
+            return disk.Rms(from, from + kLagFrames + kLength);
+        }
+        const size_t start = disk.WaitForSound(from);
+        disk.WaitFor(start + kLength);
+        return SteadyLevel(disk, start, kLength);
+    };
+    const double loudest = heard({10, false});
+    EXPECT_NEAR(loudest, kSample * MixerGain(-750) / 128.0, 2) << "the game's own level";
+    double previous = loudest;
+    for (int level = 9; level >= 6; --level) {
+        const double now = heard({level, false});
+        const double step = 20 * std::log10(previous / now);
+        std::cout << "level " << level << ": " << now << ", " << step << " dB below the last\n";
+        EXPECT_NEAR(now, kSample * MixerGain(-750 - (10 - level) * 300) / 128.0, 2) << level;
+        // The mixer's gain has 128 steps: at these levels a step of 3 dB comes out within 0.5.
+        EXPECT_NEAR(step, 3.0, 0.5) << "level " << level;
+        previous = now;
+    }
+    EXPECT_EQ(heard({6, true}), 0) << "muted";
+    EXPECT_EQ(heard({0, false}), 0) << "the quietest level";
+    EXPECT_NEAR(heard({10, false}), loudest, 1) << "back to the loudest";
+}
+
+/// The RMS of the song's first two seconds played from a fresh start at `setting`: a
+/// synthesiser started afresh plays the same notes each time, so only the level differs.
+double SongHeard(audio::VolumeSetting setting) {
+    DiskAudio disk(nullptr);  // the synthesiser keeps to the wall clock
+    SdlMixer mixer;
+    SdlSoundDevice soundDevice(mixer);
+    SdlMusicDevice musicDevice(mixer);
+    audio::VolumeControl volume(soundDevice, musicDevice, setting);
+    audio::modDXMusic music(volume.Music(), test::AssetDir() / "Audio");
+    music.InitMusic();
+    if (!music.MusicReady) throw std::runtime_error("no FluidSynth");
+    music.LoadMusic(0);
+    music.SetMusicVolume(65);
+    music.PlayMusic();
+    // The synthesiser's dither makes its output start at once, however quiet.
+    const size_t start = disk.WaitForSound(0);
+    disk.WaitFor(start + 2 * kRate);
+    return disk.Rms(start, start + 2 * kRate);
+}
+
+TEST(DiskAudioTest, TheSongFollowsTheVolumeByTheSameStepsAsTheEffects) {
+    const double loudest = SongHeard({10, false});
+    const double quieter = SongHeard({6, false});
+    const double muted = SongHeard({6, true});
+    const double drop = 20 * std::log10(loudest / quieter);
+    std::cout << "song: " << Dbfs(loudest) << " dBFS at 10, " << Dbfs(quieter) << " at 6, "
+              << Dbfs(muted) << " muted\n";
+    EXPECT_GT(quieter, kAudible);
+    // Four steps of 3 dB; the mixer's gain rounds (94 and 24 of 128).
+    EXPECT_NEAR(drop, 20 * std::log10(94.0 / 24.0), 0.5);
+    // Muted, only the synthesiser's dither is left: a bit or so, some 90 dB down.
+    EXPECT_LT(muted, 2) << "muted, the song plays unheard";
 }
 
 TEST(SdlAudioTest, WhatCannotBeLoadedFailsNamingIt) {

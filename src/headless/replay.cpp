@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "headless/png_frames.h"
 #include "headless/state_digest.h"
 #include "headless/state_json.h"
 #include "platform/random.h"
@@ -182,7 +183,7 @@ std::optional<int64_t> StopPass(const recording::RecordingSummary& summary,
 
 ReplayOutcome ReplayMatch(std::istream& in, const std::filesystem::path& assets,
                           const std::function<void(const Form1&)>& observe,
-                          std::optional<int64_t> maxPasses) {
+                          std::optional<int64_t> maxPasses, const FrameObserver& seeFrame) {
     ReplayOutcome outcome;
     const std::istream::pos_type start = in.tellg();
     outcome.summary = recording::SummarizeRecording(in);
@@ -205,9 +206,10 @@ ReplayOutcome ReplayMatch(std::istream& in, const std::filesystem::path& assets,
     platform::HeadlessMusicDevice music;
     Form1 form({display, pump, clock, random, sound, music}, assets);
     view = &form;
-    if (observe) {
-        display.SetFlipObserver([&](const platform::Surface&) {
-            if (form.PassNumber() >= 0) observe(form);
+    if (observe || seeFrame) {
+        display.SetFlipObserver([&](const platform::Surface& frame) {
+            if (seeFrame) seeFrame(form, frame);
+            if (observe && form.PassNumber() >= 0) observe(form);
         });
     }
     // As the program runs it: load, the first paint, then the event pump until the window goes.
@@ -271,13 +273,21 @@ int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
     }
     ReplayOutcome outcome;
     nlohmann::json finalState;
+    PngFrames pngs(options.pngs);
     try {
-        outcome = ReplayMatch(in, options.assets, [&](const Form1& form) {
-            if (form.Unloaded())
-                finalState = DescribeState(form);
-            else if (trace.is_open() && form.PassNumber() % options.traceEvery == 0)
-                trace << DescribeState(form).dump() << '\n';
-        });
+        outcome = ReplayMatch(
+            in, options.assets,
+            [&](const Form1& form) {
+                if (form.Unloaded())
+                    finalState = DescribeState(form);
+                else if (trace.is_open() && form.PassNumber() % options.traceEvery == 0)
+                    trace << DescribeState(form).dump() << '\n';
+            },
+            std::nullopt,
+            [&](const Form1& form, const platform::Surface& frame) {
+                pngs.See(form.PassNumber(), frame);
+            });
+        if (!pngs.Failure().empty()) throw std::runtime_error(pngs.Failure());
         if (options.state) {
             std::ofstream state(*options.state);
             state << finalState.dump(2) << '\n';

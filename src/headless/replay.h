@@ -15,6 +15,7 @@
 #include "headless/runner.h"
 #include "platform/clock.h"
 #include "platform/events/event_pump.h"
+#include "platform/pictures/surface.h"
 #include "recording/recording_reader.h"
 
 namespace salvo {
@@ -122,23 +123,28 @@ struct ReplayOutcome {
     recording::RecordingSummary summary;  ///< how the recording ends
 };
 
+/// Sees each frame the game flips, the title's included, with the game that drew it.
+using FrameObserver = std::function<void(const Form1&, const platform::Surface&)>;
+
 /// Plays the recording in `in` with the program folder `assets`: reads it through once to
 /// check it (throwing RecordingError, naming the line, for a damaged one), then again as the
 /// game asks for it, so that memory does not grow with the file. `observe` (if any) sees the
-/// game after every flip of the match and once more when it has ended. `maxPasses` stops the
-/// replay after that many passes of the match, as if the recording stopped there.
+/// game after every flip of the match and once more when it has ended; `seeFrame` (if any)
+/// sees every frame before that. `maxPasses` stops the replay after that many passes of the
+/// match, as if the recording stopped there.
 ReplayOutcome ReplayMatch(std::istream& in, const std::filesystem::path& assets,
                           const std::function<void(const Form1&)>& observe = {},
-                          std::optional<int64_t> maxPasses = std::nullopt);
+                          std::optional<int64_t> maxPasses = std::nullopt,
+                          const FrameObserver& seeFrame = {});
 
 /// The exit status of a replay of a recording that stops before its end.
 inline constexpr int kReplayStopsShort = 3;
 
 /// salvo-headless --replay: reads the recording (a damaged one is refused with status 2, the
-/// line named), replays it, and ends with status 0 and one line on `out` when every digest
-/// matched, status 1 naming the first pass that differs, or, for a recording that stops before
-/// its end (or breaks off), status 3 with one line on `out` saying where it stops and one on
-/// `err` saying why.
+/// line named), replays it, saving the frames --png asks for, and ends with status 0 and one
+/// line on `out` when every digest matched, status 1 naming the first pass that differs, or,
+/// for a recording that stops before its end (or breaks off), status 3 with one line on `out`
+/// saying where it stops and one on `err` saying why.
 int RunReplay(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace salvo::headless

@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "headless/png_frames.h"
 #include "headless/script.h"
 #include "headless/state_json.h"
 #include "platform/events/scripted_event_pump.h"
@@ -59,7 +60,9 @@ std::string UsageText() {
     return "usage: salvo-headless [--assets DIR] [--seed N] [--ms-per-pass N] [--passes N]\n"
            "                      [--script FILE] [--png PASS:FILE]... [--state FILE]\n"
            "                      [--trace FILE [--trace-every K]]\n"
-           "       salvo-headless --replay FILE [--assets DIR] [--state FILE] [--trace FILE]\n"
+           "       salvo-headless --replay FILE [--assets DIR] [--png PASS:FILE]... [--state "
+           "FILE]\n"
+           "                      [--trace FILE [--trace-every K]]\n"
            "       salvo-headless --help | --version\n"
            "Plays Salvo without a screen or sound: a scripted match, or a recorded one again.\n"
            "  --assets DIR       the game's data folder (default: beside this program)\n"
@@ -111,8 +114,7 @@ Options ParseOptions(const std::vector<std::string>& args,
             throw UsageError("unknown argument \"" + a + "\"");
     }
     // A replay takes its seed, time, input and length from the recording.
-    static const char* const kNotWithReplay[] = {"--seed", "--ms-per-pass", "--passes", "--script",
-                                                 "--png"};
+    static const char* const kNotWithReplay[] = {"--seed", "--ms-per-pass", "--passes", "--script"};
     for (const char* option : kNotWithReplay)
         if (o.replay && std::find(args.begin(), args.end(), option) != args.end())
             throw UsageError(std::string(option) + " cannot go with --replay");
@@ -166,19 +168,12 @@ int Run(const Options& options, std::ostream& err) {
             return 1;
         }
     }
-    std::string outputError;  // failures of our own files are reported, never trapped away
+    PngFrames pngs(options.pngs);  // failures of our own files are reported, never trapped away
     bool titleShown = false;
     display.SetFlipObserver([&](const platform::Surface& frame) {
         const int64_t pass = form.PassNumber();
         const bool onTitle = pass < 0;
-        try {
-            for (const Options::Png& png : options.pngs) {
-                if (onTitle ? (png.pass == kTitlePass && !titleShown) : png.pass == pass)
-                    frame.SavePng(png.file);
-            }
-        } catch (const std::exception& e) {
-            outputError = e.what();
-        }
+        pngs.See(pass, frame);
         if (onTitle) {
             // The title waits for a key: a script that does not give one ends the run there.
             if (titleShown) pump.UnloadAtNextPump();
@@ -205,8 +200,8 @@ int Run(const Options& options, std::ostream& err) {
         err << "salvo-headless: " << e.what() << '\n';
         return 1;
     }
-    if (!outputError.empty()) {
-        err << "salvo-headless: " << outputError << '\n';
+    if (!pngs.Failure().empty()) {
+        err << "salvo-headless: " << pngs.Failure() << '\n';
         return 1;
     }
     return 0;

@@ -13,8 +13,19 @@ namespace salvo {
 namespace {
 
 constexpr std::array kOptions{
+    // Of --window and --fullscreen the last one counts; either wins over the settings file.
     CommandLineOption{"--window", "", "start in a 1280 x 960 window instead of full screen",
-                      [](CommandLineOptions& o, std::string_view) { o.windowed = true; }},
+                      [](CommandLineOptions& o, std::string_view) {
+                          o.windowed = true;
+                          o.fullscreen = false;
+                      }},
+    CommandLineOption{"--fullscreen", "", "start full screen, whatever the settings say",
+                      [](CommandLineOptions& o, std::string_view) {
+                          o.fullscreen = true;
+                          o.windowed = false;
+                      }},
+    CommandLineOption{"--mute", "", "start with the sound muted (M unmutes)",
+                      [](CommandLineOptions& o, std::string_view) { o.mute = true; }},
     CommandLineOption{"--record", "FILE", "record the match to FILE (salvo-headless --replay FILE)",
                       [](CommandLineOptions& o, std::string_view file) { o.record = file; }},
     CommandLineOption{"--help", "", "show this help and exit",
@@ -86,6 +97,9 @@ std::string UsageText() {
         text += "  " + left + std::string(width - left.size() + 2, ' ') + std::string(option.help) +
                 "\n";
     }
+    text +=
+        "\nThe window mode and the volume last from one run to the next, in\n"
+        "$XDG_CONFIG_HOME/salvo/settings (~/.config/salvo/settings); the options win over it.\n";
     return text;
 }
 

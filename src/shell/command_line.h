@@ -11,8 +11,10 @@ namespace salvo {
 struct CommandLineOptions {
     bool help = false;
     bool version = false;
-    bool windowed = false;  ///< start in the window instead of full screen
-    std::string record;     ///< the file the match is recorded to; empty: none
+    bool windowed = false;    ///< --window: start in the window, whatever the settings say
+    bool fullscreen = false;  ///< --fullscreen: start full screen, whatever the settings say
+    bool mute = false;        ///< --mute: start with the sound muted
+    std::string record;       ///< the file the match is recorded to; empty: none
 };
 
 /// One option. Adding one is a row in the table of command_line.cpp: `argument` names the

@@ -42,7 +42,7 @@ const PictureSize kPictures[] = {
     {"explosion2.bmp", 2108, 128}, {"live.bmp", 71, 4},      {"live1.bmp", 71, 4},
     {"bullets.bmp", 3, 3},         {"bulletr.bmp", 3, 3},    {"Sbullet.bmp", 6, 6},
     {"Rbullet.bmp", 6, 6},         {"win.bmp", 200, 100},    {"lose.bmp", 200, 100},
-    {"Slogo.bmp", 640, 480},
+    {"Slogo.bmp", 640, 480},       {"again.bmp", 200, 22},   {"controls.bmp", 380, 250},
 };
 
 TEST(AssetTable, EveryPictureLoadsAtItsSize) {
@@ -90,6 +90,12 @@ const Region kRegions[] = {
     {"win.bmp", 0, 0, 200, 100, false},
     {"lose.bmp", 0, 0, 200, 100, false},
     {"Slogo.bmp", 0, 0, 640, 480, false},
+    // Plates with rounded corners: transparent at the very corner, solid inside.
+    {"again.bmp", 0, 0, 1, 1, true},
+    {"again.bmp", 199, 21, 200, 22, true},
+    {"again.bmp", 6, 0, 194, 22, false},
+    {"controls.bmp", 0, 249, 1, 250, true},
+    {"controls.bmp", 6, 0, 374, 250, false},
 };
 
 TEST(AssetTable, TransparentWhereTheGameShowsThroughAndSolidElsewhere) {
@@ -111,6 +117,18 @@ TEST(AssetTable, TitleKeepsTheCreditAreaDark) {
     int bright = 0;
     for (int y = 35; y <= 60; ++y)
         for (int x = 270; x <= 400; ++x) {
+            const assetgen::Rgb p = title.At(x, y);
+            bright += std::max({p.r, p.g, p.b}) > 80;
+        }
+    EXPECT_EQ(bright, 0);
+}
+
+TEST(AssetTable, TitleKeepsTheRecordLineDark) {
+    // The game writes the player's record in white, centred under the keys, at y 460.
+    const Image title = Load("Slogo.bmp");
+    int bright = 0;
+    for (int y = 460; y < 476; ++y)
+        for (int x = 180; x < 460; ++x) {
             const assetgen::Rgb p = title.At(x, y);
             bright += std::max({p.r, p.g, p.b}) > 80;
         }

@@ -35,6 +35,11 @@ trap cleanup EXIT
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 ||
     fail "cpack failed: $(cat "$out/cpack.log")"
 [ -f "$deb" ] || fail "no $deb; cpack made: $(ls "$out")"
+# cpack builds what the package holds in the open, and nothing else: no test, no benchmark.
+grep -q 'Built target salvo$' "$out/cpack.log" ||
+    fail "cpack does not show the build's progress: $(cat "$out/cpack.log")"
+! grep -qE 'salvo_tests|asset_tests|salvo_bench|x_grab_state|salvo-random-script' "$out/cpack.log" ||
+    fail "cpack builds what the package does not hold: $(cat "$out/cpack.log")"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = salvo ] || fail "the package is called $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "the package's version is $(field Version)"

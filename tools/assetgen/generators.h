@@ -12,7 +12,7 @@ void GenerateRobotSheets(const Path& outDir);
 /// explosion1.bmp (15 cells) and explosion2.bmp (17 cells).
 void GenerateExplosions(const Path& outDir);
 /// Tiles, bases, status bar, font, cursor, minimap pieces, health bars, line source, shots,
-/// victory, defeat and title pictures.
+/// victory, defeat and title pictures, the strip under the last two and the help.
 void GenerateInterfacePictures(const Path& outDir);
 /// map1.txt.
 void GenerateMap(const Path& outDir);

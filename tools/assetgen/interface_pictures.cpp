@@ -32,5 +32,7 @@ void GenerateInterfacePictures(const Path& out) {
     WriteBmp(ui::EndPanel(true), out / "win.bmp");
     WriteBmp(ui::EndPanel(false), out / "lose.bmp");
     WriteBmp(ui::TitleScreen(), out / "Slogo.bmp");
+    WriteBmp(ui::PlayAgainStrip(), out / "again.bmp");
+    WriteBmp(ui::ControlsHelp(), out / "controls.bmp");
 }
 }  // namespace assetgen

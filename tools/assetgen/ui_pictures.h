@@ -2,6 +2,10 @@
 // panels and the title screen.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "draw_canvas.h"
 #include "image.h"
 
 namespace assetgen::ui {
@@ -30,5 +34,24 @@ Image Shot(Side side, int kind);
 Image EndPanel(bool victory);
 /// 640 x 480 title screen.
 Image TitleScreen();
+/// 380 x 250 help the game shows over the match on F1: every control.
+Image ControlsHelp();
+/// 200 x 22 strip the game shows under the victory or defeat picture: the keys that play
+/// again and quit.
+Image PlayAgainStrip();
+
+/// A dark glass plate with a thin rim over [x0, x1) x [y0, y1) of the canvas, rounded corners;
+/// `opacity` 1 hides what lies beneath, less lets it show through.
+void GlassPlate(draw::Canvas& canvas, int x0, int y0, int x1, int y1, float opacity);
+
+/// One line of controls: the keys, in gold, and what they do.
+struct KeyLine {
+    std::string keys;
+    std::string action;
+};
+/// The lines one under another, `lineHeight` apart from `top`: the keys end at `keysRight`,
+/// what they do starts a little right of it.
+void PaintKeyLines(draw::Canvas& canvas, int keysRight, int top, int lineHeight,
+                   const std::vector<KeyLine>& lines, int pixelSize);
 
 }  // namespace assetgen::ui

@@ -1,6 +1,7 @@
 // The title screen: a battlefield at dusk, walkers against the glow of burning ground, the name
-// of the game in polished metal and the keys that start or quit. The game writes its credit line
-// in white at (280, 40): the sky there stays dark and empty.
+// of the game in polished metal, the controls on a glass plate and the keys that start or quit.
+// The game writes its credit line in white at (280, 40): the sky there stays dark and empty; and
+// the player's record under the keys, where the ground is darkened for it.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -26,6 +27,10 @@ constexpr int W = 640, H = 480;
 constexpr int kHorizon = 318;
 /// Kept free for the credit line the game draws over the picture.
 constexpr int kCreditX0 = 262, kCreditX1 = 410, kCreditY0 = 30, kCreditY1 = 64;
+/// The plate of the controls, between the walkers' feet and the start key.
+constexpr int kControlsX0 = 172, kControlsX1 = 468, kControlsY0 = 324, kControlsY1 = 398;
+/// Kept dark for the record line the game draws under the keys.
+constexpr int kRecordX0 = 150, kRecordX1 = 490, kRecordY0 = 458, kRecordY1 = 478;
 
 bool InCreditArea(int x, int y) {
     return x >= kCreditX0 && x < kCreditX1 && y >= kCreditY0 && y < kCreditY1;
@@ -244,6 +249,16 @@ void Debris(Canvas& c) {
     PaintSilhouette(c, m, Rgb255(14, 11, 14), Rgb255(255, 140, 70), 0.8f);
 }
 
+/// Darkens the ground under the record line, most in the middle, so white text reads on it.
+void DarkenForRecord(Canvas& c) {
+    for (int y = kRecordY0; y < kRecordY1; ++y)
+        for (int x = kRecordX0; x < kRecordX1; ++x) {
+            const float across =
+                std::fabs(x - (kRecordX0 + kRecordX1) / 2.0f) / ((kRecordX1 - kRecordX0) / 2.0f);
+            c.Blend(x, y, Rgb255(10, 8, 12), 0.85f * (1 - Smoothstep(0.8f, 1.0f, across)));
+        }
+}
+
 }  // namespace
 
 Image TitleScreen() {
@@ -313,6 +328,15 @@ Image TitleScreen() {
     const font::TrueType quitFace(font::Face::SansBold, 13, true);
     const Field quit = quitFace.Render("ESC TO QUIT");
     draw::PaintText(c, quit, (W - quit.Width()) / 2, 440, Rgb255(200, 190, 180), Rgb255(8, 8, 8));
+
+    GlassPlate(c, kControlsX0, kControlsY0, kControlsX1, kControlsY1, 0.78f);
+    PaintKeyLines(c, 302, kControlsY0 + 6, 16,
+                  {{"LEFT CLICK", "select a robot"},
+                   {"SHIFT + DRAG", "select a group"},
+                   {"RIGHT CLICK", "send them there"},
+                   {"P   M   - +   F1", "pause, sound, help"}},
+                  11);
+    DarkenForRecord(c);
 
     return c.ToImage();
 }

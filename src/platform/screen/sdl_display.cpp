@@ -292,6 +292,7 @@ void SdlDisplay::ToggleWindowed() {
                               SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         windowed_ = true;
     }
+    if (windowModeObserver_) windowModeObserver_(windowed_);
     // The window system answers with a resize and an expose; the pump redraws then.
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/screen/display.h"
@@ -46,6 +48,10 @@ class SdlDisplay final : public Display {
     /// and a 1280 x 960 window (smaller on a smaller desktop), where it is free.
     void ToggleWindowed();
     bool IsWindowed() const { return windowed_; }
+    /// Told the new mode (true: the window) each time ToggleWindowed switches.
+    void SetWindowModeObserver(std::function<void(bool windowed)> observer) {
+        windowModeObserver_ = std::move(observer);
+    }
 
     /// The game pixel under a window position, before clamping to the screen.
     void ToScreen(int windowX, int windowY, int& screenX, int& screenY) const;
@@ -80,6 +86,7 @@ class SdlDisplay final : public Display {
     bool windowed_ = false;
     /// Fullscreen is asked of the window manager; without one the window covers the desktop.
     bool windowManager_ = true;
+    std::function<void(bool)> windowModeObserver_;
     MonotonicClock clock_;
     FramePacer pacer_;
     FlipLog flipLog_;

@@ -14,6 +14,7 @@ class HeadlessSoundBuffer final : public SoundBuffer {
         : device_(device), voice_(voice), file_(std::move(file)) {}
     void SetVolume(int32_t volume) override { device_.volumes_[voice_] = volume; }
     void Play() override { device_.plays_.push_back({voice_, file_}); }
+    void Stop() override { device_.stops_.push_back(voice_); }
 
   private:
     HeadlessSoundDevice& device_;

@@ -34,12 +34,15 @@ class HeadlessSoundDevice final : public SoundDevice {
     const std::vector<Play>& Plays() const { return plays_; }
     /// The volume last given to the buffer of `voice`, if any.
     std::optional<int32_t> VolumeOf(int voice) const;
+    /// The voice of every stop, in order.
+    const std::vector<int>& Stops() const { return stops_; }
 
   private:
     friend class HeadlessSoundBuffer;
     std::optional<std::string> failReason_;
     bool open_ = false;
     std::vector<Play> plays_;
+    std::vector<int> stops_;
     std::map<int, int32_t> volumes_;
 };
 

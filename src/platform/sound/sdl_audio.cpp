@@ -40,6 +40,10 @@ class SdlSoundBuffer final : public SoundBuffer {
     void Play() override {
         if (Mix_PlayChannel(voice_, chunk_, 0) < 0) Fail("cannot play a sound");
     }
+    // The channel may have gone on to another chunk since: only this one is halted.
+    void Stop() override {
+        if (Mix_Playing(voice_) != 0 && Mix_GetChunk(voice_) == chunk_) Mix_HaltChannel(voice_);
+    }
 
   private:
     std::vector<uint8_t> samples_;

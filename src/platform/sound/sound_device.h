@@ -17,6 +17,8 @@ class SoundBuffer {
     /// Plays the sound once from its beginning. If it is still sounding it is cut off and
     /// starts again; other buffers keep sounding.
     virtual void Play() = 0;
+    /// Silences the sound if it still sounds; other buffers keep sounding.
+    virtual void Stop() = 0;
 };
 
 class SoundDevice {

@@ -1,0 +1,184 @@
+#include "shell/match_history.h"
+
+#include <array>
+#include <charconv>
+#include <ctime>
+#include <iterator>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "platform/user_files.h"
+
+namespace salvo {
+
+namespace {
+
+constexpr std::string_view kFileName = "history.tsv";
+constexpr std::string_view kVictory = "victory";
+constexpr std::string_view kDefeat = "defeat";
+constexpr char kTab = '\t';
+constexpr std::size_t kColumns = 6;
+/// A sound line is about 50 bytes; a much longer one is damaged, and is not kept in memory.
+constexpr std::size_t kMaxLine = 256;
+/// Some 150,000 matches: far more than anyone plays, far less than would strain the title.
+constexpr std::size_t kMaxHistoryBytes = 8 << 20;
+/// The shape of a date: d a digit, s a sign of the zone, anything else itself.
+constexpr std::string_view kDateShape = "dddd-dd-ddTdd:dd:ddsdddd";
+constexpr const char* kDateFormat = "%Y-%m-%dT%H:%M:%S%z";
+
+bool IsDate(std::string_view text) {
+    if (text.size() != kDateShape.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char shape = kDateShape[i];
+        const bool fits = shape == 'd'   ? c >= '0' && c <= '9'
+                          : shape == 's' ? c == '+' || c == '-'
+                                         : c == shape;
+        if (!fits) return false;
+    }
+    return true;
+}
+
+std::optional<int16_t> Count(std::string_view text) {
+    int16_t value = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+    return value;
+}
+
+std::string Plural(int64_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string FormatHistoryLine(const HistoryEntry& e) {
+    const MatchResult& r = e.result;
+    std::string line = e.date;
+    for (const std::string& column :
+         {std::string(r.victory ? kVictory : kDefeat), std::to_string(r.score),
+          std::to_string(r.enemyScore), std::to_string(r.kills), std::to_string(r.losses)})
+        line.append(1, kTab).append(column);
+    return line;
+}
+
+std::optional<HistoryEntry> ParseHistoryLine(std::string_view line) {
+    std::array<std::string_view, kColumns> columns{};
+    std::size_t count = 0;
+    for (;;) {
+        const std::size_t tab = line.find(kTab);
+        if (count == kColumns) return std::nullopt;  // one column too many
+        columns.at(count++) = line.substr(0, tab);
+        if (tab == std::string_view::npos) break;
+        line.remove_prefix(tab + 1);
+    }
+    if (count != kColumns || !IsDate(columns[0])) return std::nullopt;
+    if (columns[1] != kVictory && columns[1] != kDefeat) return std::nullopt;
+    const std::optional<int16_t> score = Count(columns[2]), enemy = Count(columns[3]),
+                                 kills = Count(columns[4]), losses = Count(columns[5]);
+    if (!score || !enemy || !kills || !losses) return std::nullopt;
+    const bool victory = columns[1] == kVictory;
+    if (victory != (*score > *enemy)) return std::nullopt;  // a tie is a defeat
+    return HistoryEntry{std::string(columns[0]), {victory, *score, *enemy, *kills, *losses}};
+}
+
+std::string RecordLine(const PlayerRecord& r) {
+    if (r.matches == 0) return "";
+    return "Record: " + Plural(r.matches, "match", "matches") + ", " +
+           Plural(r.victories, "victory", "victories") + ", best score " +
+           std::to_string(r.bestScore);
+}
+
+HistoryRead ReadHistory(std::istream& in) {
+    HistoryRead read;
+    std::string line;
+    int64_t number = 0;
+    bool tooLong = false;
+    const auto finish = [&] {
+        ++number;
+        const bool header = number == 1 && line == kHistoryHeader;
+        const std::optional<HistoryEntry> entry =
+            tooLong || header ? std::nullopt : ParseHistoryLine(line);
+        if (entry) {
+            ++read.record.matches;
+            read.record.victories += entry->result.victory;
+            if (entry->result.score > read.record.bestScore)
+                read.record.bestScore = entry->result.score;
+        } else if (!header && !(line.empty() && !tooLong)) {
+            if (read.damagedLines++ == 0) read.firstDamagedLine = number;
+        }
+        line.clear();
+        tooLong = false;
+    };
+    for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>();
+         ++it) {
+        if (*it == '\n') {
+            finish();
+        } else if (line.size() < kMaxLine) {
+            line += *it;
+        } else {
+            tooLong = true;
+        }
+    }
+    if (!line.empty() || tooLong) finish();  // a last line without its line end
+    return read;
+}
+
+// ---- The file ---------------------------------------------------------------------------
+
+MatchHistory::MatchHistory(std::optional<std::filesystem::path> file, Report report)
+    : file_(std::move(file)), report_(std::move(report)) {}
+
+MatchHistory MatchHistory::ForUser(Report report) {
+    std::optional<std::filesystem::path> folder =
+        platform::SalvoUserFolder(platform::UserFolderKind::Data);
+    if (!folder) return MatchHistory(std::nullopt, std::move(report));
+    return MatchHistory(*folder / kFileName, std::move(report));
+}
+
+void MatchHistory::Append(const HistoryEntry& entry) {
+    try {
+        if (!file_)
+            throw platform::UserFileError(
+                "cannot keep the match history: no home folder (HOME or XDG_DATA_HOME)");
+        platform::AppendLine(*file_, FormatHistoryLine(entry), kHistoryHeader);
+    } catch (const platform::UserFileError& e) {
+        if (!appendFailed_) report_(std::string(e.what()) + "; the match is not in the history");
+        appendFailed_ = true;
+    }
+}
+
+PlayerRecord MatchHistory::Record() {
+    if (!file_) return {};
+    std::optional<std::string> text;
+    try {
+        text = platform::ReadSmallFile(*file_, kMaxHistoryBytes);
+    } catch (const platform::UserFileError& e) {
+        if (!readFailed_) report_(std::string(e.what()) + "; the record is not shown");
+        readFailed_ = true;
+        return {};
+    }
+    if (!text) return {};
+    std::istringstream in(std::move(*text));
+    const HistoryRead read = ReadHistory(in);
+    if (read.damagedLines > 0 && !readFailed_) {
+        report_("the match history " + file_->string() + " is damaged (" +
+                Plural(read.damagedLines, "line", "lines") + " left out, the first is line " +
+                std::to_string(read.firstDamagedLine) + "); the record counts the rest");
+        readFailed_ = true;
+    }
+    return read.record;
+}
+
+std::string LocalTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm when{};
+    // Without the local zone the time is written in UTC, which the zone column says.
+    if (!localtime_r(&now, &when) && !gmtime_r(&now, &when)) when = std::tm{};
+    std::array<char, 32> text{};
+    if (std::strftime(text.data(), text.size(), kDateFormat, &when) == 0) return "";
+    return text.data();
+}
+
+}  // namespace salvo

@@ -1,0 +1,92 @@
+// The player's match history: one line for every finished match in
+// $XDG_DATA_HOME/salvo/history.tsv (tab-separated, with a header line), and the record the title
+// screen shows from it. A damaged history is read as far as its lines are sound and never
+// stops the game.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace salvo {
+
+/// How one match ended, from the player's side.
+struct MatchResult {
+    bool victory = false;  ///< a tie is a defeat
+    int16_t score = 0;     ///< the player's points
+    int16_t enemyScore = 0;
+    int16_t kills = 0;   ///< enemy robots the player destroyed
+    int16_t losses = 0;  ///< the player's robots destroyed
+    friend bool operator==(const MatchResult&, const MatchResult&) = default;
+};
+
+/// One line of the history.
+struct HistoryEntry {
+    std::string date;  ///< local time, as "2025-03-01T20:15:07+0100"
+    MatchResult result;
+    friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
+};
+
+/// The first line of the file, naming the columns.
+inline constexpr std::string_view kHistoryHeader =
+    "date\tresult\tscore\tenemy score\tkills\tlosses";
+
+/// The line of an entry, without its line end.
+std::string FormatHistoryLine(const HistoryEntry& entry);
+/// The entry on a line (its line end taken off); none when the line is not one FormatHistoryLine
+/// could have written: a column missing or too many, a number out of range, a victory that
+/// did not score more than the enemy.
+std::optional<HistoryEntry> ParseHistoryLine(std::string_view line);
+
+/// What the title screen shows of the history.
+struct PlayerRecord {
+    int64_t matches = 0;
+    int64_t victories = 0;
+    int16_t bestScore = 0;
+    friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
+};
+
+/// "Record: 12 matches, 5 victories, best score 1240"; empty before the first match.
+std::string RecordLine(const PlayerRecord& record);
+
+/// The record of every sound line of `in`; the header is skipped where it stands first.
+struct HistoryRead {
+    PlayerRecord record;
+    int64_t damagedLines = 0;
+    int64_t firstDamagedLine = 0;  ///< its number, from 1; 0 when none is damaged
+};
+HistoryRead ReadHistory(std::istream& in);
+
+/// The history file of one run. Messages go to `report`, one line each, without "salvo: ".
+class MatchHistory {
+  public:
+    using Report = std::function<void(const std::string&)>;
+
+    /// `file` is none when the user has no home folder: nothing is read or kept.
+    MatchHistory(std::optional<std::filesystem::path> file, Report report);
+    /// The file in the user's data folder, as the environment names it.
+    static MatchHistory ForUser(Report report);
+
+    /// Adds the line of a finished match. A failure is reported once a run; the game goes on.
+    void Append(const HistoryEntry& entry);
+    /// The record of the file as it is now; nothing when it cannot be read. Damage is reported
+    /// once a run.
+    PlayerRecord Record();
+
+    const std::optional<std::filesystem::path>& File() const { return file_; }
+
+  private:
+    std::optional<std::filesystem::path> file_;
+    Report report_;
+    bool appendFailed_ = false;
+    bool readFailed_ = false;
+};
+
+/// The local time now, as the history writes it.
+std::string LocalTimeStamp();
+
+}  // namespace salvo
