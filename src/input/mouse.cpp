@@ -36,7 +36,7 @@ void SelectByClick(Controls& c, const Module1& m, const units::Squads& squads, f
     const float cy = y + static_cast<float>(m.ScrollY);
     for (int16_t i = 0; i <= 5; ++i) {
         float ux = 0, uy = 0;
-        squads.PlayerUnits(i)->GetPosition(ux, uy);
+        squads.Player(i).GetPosition(ux, uy);
         if (HitByClick(ux, uy, cx, cy)) c.SelectedUnit = i;
     }
 }
@@ -47,7 +47,7 @@ void SelectByBand(Controls& c, const Module1& m, const units::Squads& squads) {
                     c.mouseY + m.ScrollY};
     for (int16_t i = 0; i <= 5; ++i) {
         float ux = 0, uy = 0;
-        squads.PlayerUnits(i)->GetPosition(ux, uy);
+        squads.Player(i).GetPosition(ux, uy);
         if (!CaughtByBand(ux, uy, band)) continue;
         c.selection.push_back(i);
         c.groupSelected = true;

@@ -176,7 +176,7 @@ void Form1::DrawSelectionBox(int16_t i) {
         const int16_t robot = controls.selection.at(entry);
         if (!module.PlayerRobots(robot).Alive) return;
         float ux = 0, uy = 0;
-        squads.PlayerUnits(robot)->GetPosition(ux, uy);
+        squads.Player(robot).GetPosition(ux, uy);
         DrawUnitBox(module.PlayerRobots(robot).Kind,
                     RoundToInt32(ux - static_cast<float>(module.ScrollX)),
                     RoundToInt32(uy - static_cast<float>(module.ScrollY)));

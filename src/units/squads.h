@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "common/bounded_array.h"
 #include "units/cls_en_robots.h"
@@ -13,6 +15,15 @@ namespace salvo::units {
 struct Squads {
     BoundedArray<std::unique_ptr<clsRobot>, 0, 5> PlayerUnits;
     BoundedArray<std::unique_ptr<ClsEnRobots>, 0, 5> EnemyUnits;
+
+    /// Player robot `i`; before the robots are made (a click on the title screen) this is a
+    /// run-time error, like any other access to something that does not exist.
+    clsRobot& Player(int16_t i) const {
+        const std::unique_ptr<clsRobot>& unit = PlayerUnits(i);
+        if (!unit)
+            throw std::runtime_error("player robot " + std::to_string(i) + " does not exist");
+        return *unit;
+    }
 };
 
 }  // namespace salvo::units
