@@ -27,7 +27,7 @@ void AppendNumber(std::string& text, T value) {
 /// Fraction): the shortest form that reads back exactly.
 void AppendFloat(std::string& text, float value) {
     char digits[32];
-    const auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), value);
+    const auto [end, ec] = common::ToChars(std::begin(digits), std::end(digits), value);
     text.append(digits, ec == std::errc() ? end : digits);
 }
 

@@ -42,7 +42,7 @@ std::optional<T> Integer(std::string_view word) {
 /// AppendFloat): "123.456", as short as reads back exactly.
 std::optional<float> Fraction(std::string_view word) {
     float value = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    const auto [end, ec] = common::FromChars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
     return value;
 }
