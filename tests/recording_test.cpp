@@ -1,12 +1,14 @@
 // Recorded matches: what the recorder writes, the reader's refusals, and replays that match
 // or name the pass where they part from the recording.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "headless/replay.h"
@@ -460,6 +462,22 @@ TEST(RecordingTest, ARecordingWithoutItsEndReplaysUpToItsLastDigest) {
             EXPECT_EQ(outcome.difference->pass, *c.differs) << c.name;
         }
     }
+}
+
+TEST(RecordingTest, AReplayReadsARecordingThatComesDownAPipe) {
+    // As from salvo-headless --replay <(zcat match.rec.gz): read twice, from a copy.
+    TempDir dir("salvo-replay-pipe");
+    const std::filesystem::path pipe = dir.path() / "match.rec";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << Match().text; });
+    headless::Options options;
+    options.assets = AssetDir();
+    options.replay = pipe;
+    std::ostringstream out, err;
+    EXPECT_EQ(headless::RunReplay(options, out, err), 0) << err.str();
+    writer.join();
+    EXPECT_EQ(out.str(),
+              "replay matched: " + std::to_string(kEscPass + 1) + " passes, 7 digests equal\n");
 }
 
 TEST(RecordingTest, ReplayRefusesTheOptionsThatWouldChangeTheMatch) {
