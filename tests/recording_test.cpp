@@ -432,6 +432,12 @@ TEST(RecordingTest, ARecordingWithoutItsEndReplaysUpToItsLastDigest) {
     const std::vector<std::string> whole = Lines(Match().text);
     std::vector<std::string> lost = whole;
     lost.back() = std::to_string(kEscPass) + " stop display-lost";
+    // What lies after the last digest is never compared (a fuzzer's finding changed a reading
+    // there: it replays as its seed does).
+    std::vector<std::string> lostAltered = lost;
+    std::string& after = lostAltered[lostAltered.size() - 2];
+    ASSERT_EQ(after.rfind(std::to_string(kEscPass) + " clock ", 0), 0u) << after;
+    after = std::to_string(kEscPass) + " clock 4294967295";
     std::vector<std::string> hangup = whole;
     hangup.back() += " hangup";
     std::vector<std::string> cut = whole;
@@ -443,6 +449,7 @@ TEST(RecordingTest, ARecordingWithoutItsEndReplaysUpToItsLastDigest) {
     noDigest.resize(FindLine(noDigest, "0 digest "));
     const Case cases[] = {
         {"display lost", lost, {}, kEscPass, 6, {}},
+        {"display lost, a reading after the last digest altered", lostAltered, {}, kEscPass, 6, {}},
         {"hangup", hangup, {}, {}, 7, {}},
         {"cut short", cut, {}, 120, 3, {}},
         {"cut short, last digest altered", cutAltered, {}, {}, 2, 120},
