@@ -487,6 +487,25 @@ TEST(RecordingTest, AReplayReadsARecordingThatComesDownAPipe) {
               "replay matched: " + std::to_string(kEscPass + 1) + " passes, 7 digests equal\n");
 }
 
+TEST(RecordingTest, AnErrorOfTheGameEndsTheReplayWithStatus1) {
+    // The fuzzer's finding: half a minute passes before the first pass, and an enemy robot
+    // walks off the map before the first picture, where the real program would stop on the
+    // error too. The replay says so, and does not end the program.
+    TempDir dir("salvo-replay");
+    const std::filesystem::path file = dir.path() / "match.rec";
+    std::ofstream(file) << "salvo-recording 1\nseed 970547587\ntitle paint\n"
+                           "title move 0 0 320 240\ntitle keydown 32\ntitle keypress 32\n"
+                           "title clock 3186 3211x7 32119x48\n0 digest 15a16cc590c06702\n";
+    headless::Options options;
+    options.assets = AssetDir();
+    options.replay = file;
+    std::ostringstream out, err;
+    EXPECT_EQ(headless::RunReplay(options, out, err), 1);
+    EXPECT_EQ(err.str().rfind("salvo-headless: world point (", 0), 0u) << err.str();
+    EXPECT_NE(err.str().find(") outside the map"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+}
+
 TEST(RecordingTest, ReplayRefusesTheOptionsThatWouldChangeTheMatch) {
     for (const char* option : {"--seed", "--ms-per-pass", "--passes", "--script", "--png"}) {
         const std::vector<std::string> args = {"--replay", "m.rec", option, "1"};
