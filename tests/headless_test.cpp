@@ -202,6 +202,28 @@ class RunnerTest : public ::testing::Test {
     std::ostringstream err;
 };
 
+TEST_F(RunnerTest, AScriptThatCannotBeUsedIsNamedWithItsLineOrTheSystemsReason) {
+    const std::string bad = (dir.path() / "bad.txt").string();
+    test::WriteFile(bad, "2 keydown 27\n3 jump\n");
+    const std::string missing = (dir.path() / "missing.txt").string();
+    struct Case {
+        std::string script;
+        std::string said;
+    };
+    const Case cases[] = {
+        {bad, "salvo-headless: " + bad + ": script line 2: unknown event \"jump\"\n"},
+        {missing,
+         "salvo-headless: cannot read the script " + missing + ": No such file or directory\n"},
+        {dir.path().string(),
+         "salvo-headless: cannot read the script " + dir.path().string() + ": it is a folder\n"},
+    };
+    for (const Case& c : cases) {
+        err.str("");
+        EXPECT_EQ(RunWith({"--script", c.script}), 2);
+        EXPECT_EQ(err.str(), c.said);
+    }
+}
+
 TEST_F(RunnerTest, WritesPicturesStateAndTrace) {
     const auto p = [&](const char* f) { return (dir.path() / f).string(); };
     test::WriteFile(dir.path() / "script.txt", "2 keydown 27\n");

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "headless/replay.h"
@@ -440,6 +442,12 @@ TEST(RecordingTest, ARecordingWithoutItsEndReplaysUpToItsLastDigest) {
     const std::vector<std::string> whole = Lines(Match().text);
     std::vector<std::string> lost = whole;
     lost.back() = std::to_string(kEscPass) + " stop display-lost";
+    // What lies after the last digest is never compared (a fuzzer's finding changed a reading
+    // there: it replays as its seed does).
+    std::vector<std::string> lostAltered = lost;
+    std::string& after = lostAltered[lostAltered.size() - 2];
+    ASSERT_EQ(after.rfind(std::to_string(kEscPass) + " clock ", 0), 0u) << after;
+    after = std::to_string(kEscPass) + " clock 4294967295";
     std::vector<std::string> hangup = whole;
     hangup.back() += " hangup";
     std::vector<std::string> cut = whole;
@@ -451,6 +459,7 @@ TEST(RecordingTest, ARecordingWithoutItsEndReplaysUpToItsLastDigest) {
     noDigest.resize(FindLine(noDigest, "0 digest "));
     const Case cases[] = {
         {"display lost", lost, {}, kEscPass, 6, {}},
+        {"display lost, a reading after the last digest altered", lostAltered, {}, kEscPass, 6, {}},
         {"hangup", hangup, {}, {}, 7, {}},
         {"cut short", cut, {}, 120, 3, {}},
         {"cut short, last digest altered", cutAltered, {}, {}, 2, 120},
@@ -470,6 +479,41 @@ TEST(RecordingTest, ARecordingWithoutItsEndReplaysUpToItsLastDigest) {
             EXPECT_EQ(outcome.difference->pass, *c.differs) << c.name;
         }
     }
+}
+
+TEST(RecordingTest, AReplayReadsARecordingThatComesDownAPipe) {
+    // As from salvo-headless --replay <(zcat match.rec.gz): read twice, from a copy.
+    TempDir dir("salvo-replay-pipe");
+    const std::filesystem::path pipe = dir.path() / "match.rec";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << Match().text; });
+    headless::Options options;
+    options.assets = AssetDir();
+    options.replay = pipe;
+    std::ostringstream out, err;
+    EXPECT_EQ(headless::RunReplay(options, out, err), 0) << err.str();
+    writer.join();
+    EXPECT_EQ(out.str(),
+              "replay matched: " + std::to_string(kEscPass + 1) + " passes, 7 digests equal\n");
+}
+
+TEST(RecordingTest, AnErrorOfTheGameEndsTheReplayWithStatus1) {
+    // The fuzzer's finding: half a minute passes before the first pass, and an enemy robot
+    // walks off the map before the first picture, where the real program would stop on the
+    // error too. The replay says so, and does not end the program.
+    TempDir dir("salvo-replay");
+    const std::filesystem::path file = dir.path() / "match.rec";
+    std::ofstream(file) << "salvo-recording 1\nseed 970547587\ntitle paint\n"
+                           "title move 0 0 320 240\ntitle keydown 32\ntitle keypress 32\n"
+                           "title clock 3186 3211x7 32119x48\n0 digest 15a16cc590c06702\n";
+    headless::Options options;
+    options.assets = AssetDir();
+    options.replay = file;
+    std::ostringstream out, err;
+    EXPECT_EQ(headless::RunReplay(options, out, err), 1);
+    EXPECT_EQ(err.str().rfind("salvo-headless: world point (", 0), 0u) << err.str();
+    EXPECT_NE(err.str().find(") outside the map"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST(RecordingTest, ReplayRefusesTheOptionsThatWouldChangeTheMatch) {

@@ -1,11 +1,16 @@
 #include "headless/replay.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 
 #include "headless/png_frames.h"
 #include "headless/state_digest.h"
 #include "headless/state_json.h"
+#include "platform/line_file.h"
 #include "platform/random.h"
 #include "platform/screen/memory_display.h"
 #include "platform/sound/headless_audio.h"
@@ -234,6 +239,27 @@ namespace salvo::headless {
 
 namespace {
 
+/// A replay reads its recording twice, which a pipe cannot give: `in` is copied into a
+/// temporary file and opened there instead; the file is gone once `in` closes. Returns the
+/// system's reason when that cannot be done.
+std::optional<std::string> ReadFromACopy(std::ifstream& in) {
+    std::string copy = (std::filesystem::temp_directory_path() / "salvo-replay-XXXXXX").string();
+    const int fd = mkstemp(copy.data());  // a new file of our own, whatever else lies there
+    if (fd < 0) return "cannot copy it from the pipe: " + platform::SystemReason(errno);
+    close(fd);
+    std::ofstream out(copy, std::ios::binary);
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) out.write(buffer, in.gcount());
+    out.close();
+    in.close();
+    in.clear();
+    if (out) in.open(copy, std::ios::binary);
+    std::error_code ec;
+    std::filesystem::remove(copy, ec);  // the open copy stays readable
+    if (!out || !in) return "cannot copy it from the pipe into " + copy;
+    return std::nullopt;
+}
+
 /// Why a recording holds no end line, for the line after a replay that stopped short.
 std::string WhyItStops(const recording::RecordingSummary& summary) {
     if (summary.cut) return summary.cut->why;
@@ -259,7 +285,9 @@ std::string WhyItStops(const recording::RecordingSummary& summary) {
 int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
     const std::string name = options.replay->string();
     std::ifstream in;
-    if (const std::optional<std::string> reason = OpenToRead(*options.replay, in)) {
+    std::optional<std::string> reason = OpenToRead(*options.replay, in);
+    if (!reason && in.tellg() < 0) reason = ReadFromACopy(in);  // a pipe: <(zcat m.rec.gz)
+    if (reason) {
         err << "salvo-headless: cannot read the recording " << name << ": " << *reason << '\n';
         return 2;
     }
