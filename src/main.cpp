@@ -1,14 +1,17 @@
-// salvo: the game on the real platform.
+// salvo: the game on the real platform, or a recorded match watched in its window.
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <span>
 #include <string>
 
 #include "audio/volume_control.h"
+#include "headless/replay_window.h"
 #include "headless/state_digest.h"
 #include "platform/clock.h"
 #include "platform/events/sdl_event_pump.h"
@@ -20,9 +23,98 @@
 #include "shell/command_line.h"
 #include "shell/form1.h"
 #include "shell/settings_file.h"
+#include "shell/volume_keys.h"
+
+namespace {
+
+using namespace salvo;
+
+/// The real platform, made once for the game or the replay.
+struct RealPlatform {
+    const CommandLineOptions& options;
+    RunSettings& settings;
+    platform::SteadyClock& clock;
+    platform::SdlDisplay& display;
+    platform::SdlEventPump& pump;
+    audio::VolumeControl& volume;
+    VolumeKeys& volumeKeys;
+};
+
+/// Runs `body`; a failure to start gives the desktop back first, then says why. Returns the
+/// exit status: `body`'s own, or 1.
+int Guarded(platform::SdlDisplay& display, const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const audio::SoundUnavailable& e) {
+        display.Close();
+        std::fprintf(stderr, "salvo: %s\n", e.Reason().c_str());  // the system's own reason
+        platform::ReportFatal("Salvo", e.what());
+    } catch (const std::exception& e) {
+        display.Close();  // the desktop comes back before the message
+        platform::ReportFatal("Salvo", e.what());
+    }
+    return 1;
+}
+
+int Play(const RealPlatform& real) {
+    // Seeded from the system time: every match places its bases anew.
+    const auto seed =
+        static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    platform::Random random(seed);
+
+    // With --record the game gets the recorder's clock and pump, wrapped around the real ones.
+    const std::string& recordTo = real.options.record;
+    std::ofstream recordFile;
+    std::unique_ptr<recording::MatchRecording> recording;
+    const Form1* view = nullptr;  // the recorder reads the game only once it runs
+    if (!recordTo.empty()) {
+        recordFile.open(recordTo, std::ios::binary | std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "salvo: cannot write the recording %s\n", recordTo.c_str());
+            return 1;
+        }
+        recording = std::make_unique<recording::MatchRecording>(
+            recordFile, seed, real.clock, real.pump, [&view] { return view->PassNumber(); },
+            [&view] { return headless::StateDigest(*view); });
+    }
+    const platform::Clock& gameClock =
+        recording ? static_cast<const platform::Clock&>(recording->clock) : real.clock;
+    platform::EventPump& pump =
+        recording ? static_cast<platform::EventPump&>(recording->pump) : real.pump;
+
+    Form1 form({real.display, pump, gameClock, random, real.volume.Sound(), real.volume.Music()},
+               platform::ProgramFolder());
+    view = &form;
+    const int status = Guarded(real.display, [&] {
+        form.Load();
+        form.Paint();  // the window is shown once it has loaded
+        while (!form.Unloaded()) {
+            pump.WaitForEvents();
+            pump.DoEvents();
+        }
+        return 0;
+    });
+    if (status != 0) return status;
+    if (recording && !recording->recorder.Finish()) {
+        std::fprintf(stderr, "salvo: the recording %s could not be written completely\n",
+                     recordTo.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Watch(const RealPlatform& real) {
+    return Guarded(real.display, [&] {
+        const headless::WindowReplayDevices devices{real.display, real.pump, real.volume,
+                                                    real.volumeKeys, real.clock};
+        return headless::WatchReplay(real.options.replay, platform::ProgramFolder(), devices,
+                                     std::cout, std::cerr);
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    using namespace salvo;
     const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                  argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     const ParsedCommandLine command = ParseCommandLine(arguments);
@@ -46,64 +138,17 @@ int main(int argc, char** argv) {
     RunSettings settings(settingsFile, command.options);
 
     platform::SteadyClock clock;
-    // Seeded from the system time: every match places its bases anew.
-    const auto seed =
-        static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    platform::Random random(seed);
     platform::SdlDisplay display(settings.Current().windowed ? platform::WindowMode::Windowed
                                                              : platform::WindowMode::Fullscreen);
     display.SetWindowModeObserver([&settings](bool windowed) { settings.SetWindowed(windowed); });
-    platform::SdlEventPump sdlPump(clock, display);
+    platform::SdlEventPump pump(clock, display);
     platform::SdlMixer mixer;  // before the devices: it closes after them
     platform::SdlSoundDevice sound(mixer);
     platform::SdlMusicDevice music(mixer);
     // The game plays through the player's volume; it outlives everything the game loads.
     audio::VolumeControl volume(sound, music, settings.Current().volume);
+    VolumeKeys volumeKeys(volume, settings, clock);
 
-    // With --record the game gets the recorder's clock and pump, wrapped around the real ones.
-    std::ofstream recordFile;
-    std::unique_ptr<recording::MatchRecording> recording;
-    const Form1* view = nullptr;  // the recorder reads the game only once it runs
-    if (!command.options.record.empty()) {
-        recordFile.open(command.options.record, std::ios::binary | std::ios::trunc);
-        if (!recordFile) {
-            std::fprintf(stderr, "salvo: cannot write the recording %s\n",
-                         command.options.record.c_str());
-            return 1;
-        }
-        recording = std::make_unique<recording::MatchRecording>(
-            recordFile, seed, clock, sdlPump, [&view] { return view->PassNumber(); },
-            [&view] { return headless::StateDigest(*view); });
-    }
-    const platform::Clock& gameClock =
-        recording ? static_cast<const platform::Clock&>(recording->clock) : clock;
-    platform::EventPump& pump =
-        recording ? static_cast<platform::EventPump&>(recording->pump) : sdlPump;
-
-    Form1 form({display, pump, gameClock, random, volume.Sound(), volume.Music()},
-               platform::ProgramFolder());
-    view = &form;
-    try {
-        form.Load();
-        form.Paint();  // the window is shown once it has loaded
-        while (!form.Unloaded()) {
-            pump.WaitForEvents();
-            pump.DoEvents();
-        }
-    } catch (const audio::SoundUnavailable& e) {
-        display.Close();
-        std::fprintf(stderr, "salvo: %s\n", e.Reason().c_str());  // the system's own reason
-        platform::ReportFatal("Salvo", e.what());
-        return 1;
-    } catch (const std::exception& e) {
-        display.Close();  // the desktop comes back before the message
-        platform::ReportFatal("Salvo", e.what());
-        return 1;
-    }
-    if (recording && !recording->recorder.Finish()) {
-        std::fprintf(stderr, "salvo: the recording %s could not be written completely\n",
-                     command.options.record.c_str());
-        return 1;
-    }
-    return 0;
+    const RealPlatform real{command.options, settings, clock, display, pump, volume, volumeKeys};
+    return command.options.replay.empty() ? Play(real) : Watch(real);
 }

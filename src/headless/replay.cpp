@@ -84,7 +84,7 @@ uint32_t ReplaySession::NextReading() {
 }
 
 void ReplaySession::Pump(platform::WindowEvents& sink) {
-    if (difference_) {
+    if (difference_ || stopped_) {
         if (!unloadSent_) {
             unloadSent_ = true;
             sink.Unload();
@@ -112,6 +112,7 @@ void ReplaySession::Pump(platform::WindowEvents& sink) {
 }
 
 void ReplaySession::Finish() {
+    if (stopped_ && !difference_) return;
     if (!Expect(Kind::End, "ends")) return;
     const RecordedItem& item = recording_.items[next_++];
     if (digest_() != item.digest) {
@@ -122,27 +123,22 @@ void ReplaySession::Finish() {
     ++digestsMatched_;
 }
 
-ReplayOutcome ReplayMatch(const Recording& recording, const std::filesystem::path& assets,
-                          const std::function<void(const Form1&)>& observe,
-                          const FrameObserver& seeFrame) {
+namespace {
+
+/// As the program runs it: load, the first paint, then the event pump until the window goes.
+/// `prepare` (if any) sees the game once it is made, before it loads.
+ReplayOutcome Play(const Recording& recording, const std::filesystem::path& assets,
+                   const ReplayPlatform& platform, const std::function<void(const Form1&)>& prepare,
+                   const std::function<void(const Form1&)>& observe) {
     const Form1* view = nullptr;
-    ReplaySession session(
-        recording, [&] { return view->PassNumber(); }, [&] { return StateDigest(*view); });
-    ReplayClock clock(session);
+    const auto pass = [&] { return view->PassNumber(); };
+    ReplaySession session(recording, pass, [&] { return StateDigest(*view); });
+    ReplayClock clock(session, platform.gate, pass);
     ReplayEventPump pump(clock, session);
     platform::Random random(recording.seed);
-    platform::MemoryDisplay display;  // the time comes from the recording, not from the flips
-    platform::HeadlessSoundDevice sound;
-    platform::HeadlessMusicDevice music;
-    Form1 form({display, pump, clock, random, sound, music}, assets);
+    Form1 form({platform.display, pump, clock, random, platform.sound, platform.music}, assets);
     view = &form;
-    if (observe || seeFrame) {
-        display.SetFlipObserver([&](const platform::Surface& frame) {
-            if (seeFrame) seeFrame(form, frame);
-            if (observe && form.PassNumber() >= 0) observe(form);
-        });
-    }
-    // As the program runs it: load, the first paint, then the event pump until the window goes.
+    if (prepare) prepare(form);
     form.Load();
     form.Paint();
     while (!form.Unloaded()) {
@@ -151,7 +147,44 @@ ReplayOutcome ReplayMatch(const Recording& recording, const std::filesystem::pat
     }
     session.Finish();
     if (observe) observe(form);
-    return {session.Difference(), form.PassNumber() + 1, session.DigestsMatched()};
+    return {session.Difference(), form.PassNumber() + 1, session.DigestsMatched(),
+            session.Stopped()};
+}
+
+}  // namespace
+
+ReplayOutcome ReplayMatch(const Recording& recording, const std::filesystem::path& assets,
+                          const std::function<void(const Form1&)>& observe,
+                          const FrameObserver& seeFrame) {
+    platform::MemoryDisplay display;  // the time comes from the recording, not from the flips
+    platform::HeadlessSoundDevice sound;
+    platform::HeadlessMusicDevice music;
+    const auto watchFlips = [&](const Form1& form) {
+        if (!observe && !seeFrame) return;
+        display.SetFlipObserver([&](const platform::Surface& frame) {
+            if (seeFrame) seeFrame(form, frame);
+            if (observe && form.PassNumber() >= 0) observe(form);
+        });
+    };
+    return Play(recording, assets, {display, sound, music, {}}, watchFlips, observe);
+}
+
+ReplayOutcome ReplayMatchOn(const Recording& recording, const std::filesystem::path& assets,
+                            const ReplayPlatform& platform,
+                            const std::function<void(const Form1&)>& observe) {
+    return Play(recording, assets, platform, {}, observe);
+}
+
+std::string DescribeOutcome(const ReplayOutcome& outcome) {
+    if (outcome.difference) {
+        const ReplayDifference& d = *outcome.difference;
+        return "the replay differs from the recording at pass " +
+               (d.pass < 0 ? std::string("title") : std::to_string(d.pass)) + ": " + d.what;
+    }
+    const std::string digests = std::to_string(outcome.digests) + " digests equal";
+    if (outcome.stopped)
+        return "replay stopped at pass " + std::to_string(outcome.passes - 1) + ": " + digests;
+    return "replay matched: " + std::to_string(outcome.passes) + " passes, " + digests;
 }
 
 }  // namespace salvo::headless
@@ -205,14 +238,10 @@ int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     if (outcome.difference) {
-        const ReplayDifference& d = *outcome.difference;
-        err << "salvo-headless: the replay differs from the recording at pass "
-            << (d.pass < 0 ? std::string("title") : std::to_string(d.pass)) << ": " << d.what
-            << '\n';
+        err << "salvo-headless: " << DescribeOutcome(outcome) << '\n';
         return 1;
     }
-    out << "replay matched: " << outcome.passes << " passes, " << outcome.digests
-        << " digests equal\n";
+    out << DescribeOutcome(outcome) << '\n';
     return 0;
 }
 
