@@ -75,9 +75,11 @@ class Viewer final : public platform::WindowEvents {
     void Click() override {}
 
     // ---- The game's side --------------------------------------------------------------
-    /// Every recorded reading on its way to the game: waits for the wall clock to reach it.
-    bool Gate(uint32_t reading) {
+    /// Every recorded reading on its way to the game, in `pass`: waits for the wall clock to
+    /// reach it.
+    bool Gate(uint32_t reading, int64_t pass) {
         lastReading_ = reading;
+        pass_ = pass;
         if (pace_.Paused() && reading - lastFrameReading_ > kIdleMs) Hold();
         for (;;) {
             LookAtKeys(false);
@@ -130,14 +132,23 @@ class Viewer final : public platform::WindowEvents {
         pace_.Step();
     }
 
-    /// Keeps the frame on the screen while paused, the keys and the overlay alive.
+    /// Keeps the frame on the screen while paused, the keys and the overlay alive. The title
+    /// names the pass whose frame stands.
     void Hold() {
+        if (!pace_.Holds()) {
+            pace_.FrameShown();
+            return;
+        }
+        d_.display.SetTitle(
+            "Salvo (replay paused at " +
+            (pass_ < 0 ? std::string("the title") : "pass " + std::to_string(pass_)) + ")");
         while (pace_.Holds() && !quit_) {
             LookAtKeys(true);
             ShowOverlay(true);
             d_.live.WaitForEvents();
         }
         pace_.FrameShown();
+        d_.display.SetTitle("Salvo");
     }
 
     void LookAtKeys(bool always) {
@@ -171,6 +182,7 @@ class Viewer final : public platform::WindowEvents {
     uint32_t lastShown_ = 0;
     uint32_t lastReading_ = 0;
     uint32_t lastFrameReading_ = 0;
+    int64_t pass_ = -1;  ///< the pass of the last reading
 };
 
 /// The real screen as the replayed game sees it: frames go through the viewer, and the window
@@ -215,7 +227,7 @@ int WatchReplay(const std::filesystem::path& file, const std::filesystem::path& 
     ViewerDisplay display(devices.display, viewer);
     const ReplayPlatform platform{
         display, devices.volume.Sound(), devices.volume.Music(),
-        [&viewer](uint32_t reading, int64_t) { return viewer.Gate(reading); }};
+        [&viewer](uint32_t reading, int64_t pass) { return viewer.Gate(reading, pass); }};
     const ReplayOutcome outcome = ReplayMatchOn(recording, assets, platform);
     const std::string said = DescribeOutcome(outcome);
     (outcome.difference ? err << "salvo: " : out) << said << std::endl;

@@ -222,6 +222,10 @@ void SdlDisplay::Present() {
     overlayShown_ = overlay;
 }
 
+void SdlDisplay::SetTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void SdlDisplay::ShowOverlay() {
     if (!presenter_ || !backBuffer_ || targetsLost_ || deviceLost_ || !overlay_.Changed()) return;
     Present();

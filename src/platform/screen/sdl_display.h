@@ -66,6 +66,9 @@ class SdlDisplay final : public Display {
     /// the back buffer holds the last frame flipped.
     void ShowOverlay();
 
+    /// The window's title; "Salvo" until changed. Does nothing while closed.
+    void SetTitle(const std::string& title);
+
     /// The game pixel under a window position, before clamping to the screen.
     void ToScreen(int windowX, int windowY, int& screenX, int& screenY) const;
 
