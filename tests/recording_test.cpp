@@ -284,10 +284,21 @@ struct Damage {
     std::string because;  ///< a part of the message
 };
 
+TEST(RecordingTest, BothVersionsAreReadAndTheRecorderWritesTheOneItIsGiven) {
+    EXPECT_EQ(Read(kSmall).version, recording::kPlainVersion);
+    std::string loop = kSmall;
+    loop.replace(0, std::string("salvo-recording 1").size(), "salvo-recording 2");
+    EXPECT_EQ(Read(loop).version, recording::kLoopVersion);
+    std::ostringstream out;
+    recording::MatchRecorder recorder(
+        out, 5, [] { return int64_t{-1}; }, [] { return 0ull; }, recording::kLoopVersion);
+    EXPECT_EQ(out.str(), "salvo-recording 2\nseed 5\n");
+}
+
 TEST(RecordingTest, ADamagedOrCutShortRecordingIsRefusedNamingTheLine) {
     ASSERT_NO_THROW(Read(kSmall));
     const Damage cases[] = {
-        {1, "salvo-recording 2", 1, "not a recording of this version"},
+        {1, "salvo-recording 3", 1, "not a recording of this version"},
         {1, "0 clock 5", 1, "not a recording"},
         {2, "seed -1", 2, "bad seed"},
         {2, "", 2, "expected \"seed N\""},

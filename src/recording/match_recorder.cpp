@@ -81,9 +81,9 @@ std::string FormatDigest(uint64_t digest) {
 }
 
 MatchRecorder::MatchRecorder(std::ostream& out, uint32_t seed, std::function<int64_t()> pass,
-                             std::function<uint64_t()> digest)
+                             std::function<uint64_t()> digest, int version)
     : out_(out), pass_(std::move(pass)), digest_(std::move(digest)) {
-    out_ << kVersionLine << '\n' << kSeed << ' ' << seed << '\n';
+    out_ << kVersionWord << ' ' << version << '\n' << kSeed << ' ' << seed << '\n';
     runs_.reserve(kRunsPerLine);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/events/event_pump.h"
 #include "platform/events/window_events.h"
+#include "recording/recording_format.h"
 
 namespace salvo::recording {
 
@@ -27,7 +28,7 @@ class MatchRecorder {
     /// `pass` tells the pass the game is in (-1 before the match); `digest` sums up the state
     /// of the game. Writes the version and the seed at once.
     MatchRecorder(std::ostream& out, uint32_t seed, std::function<int64_t()> pass,
-                  std::function<uint64_t()> digest);
+                  std::function<uint64_t()> digest, int version = kPlainVersion);
     MatchRecorder(const MatchRecorder&) = delete;
     MatchRecorder& operator=(const MatchRecorder&) = delete;
 
@@ -106,8 +107,9 @@ class RecordingEventPump final : public EventPump {
 /// given instead of them while a match is recorded.
 struct MatchRecording {
     MatchRecording(std::ostream& out, uint32_t seed, const Clock& realClock, EventPump& realPump,
-                   std::function<int64_t()> pass, std::function<uint64_t()> digest)
-        : recorder(out, seed, std::move(pass), std::move(digest)),
+                   std::function<int64_t()> pass, std::function<uint64_t()> digest,
+                   int version = kPlainVersion)
+        : recorder(out, seed, std::move(pass), std::move(digest), version),
           clock(realClock, recorder),
           pump(clock, realPump, recorder) {}
 

@@ -1,7 +1,7 @@
 // The words of a recorded match, shared by the recorder that writes it and the replay that
 // reads it. A recording is plain text, one item per line, in the order the game met them:
 //
-//   salvo-recording 1                 the version line
+//   salvo-recording 2                 the version line
 //   seed 2718281828                   the random source's seed
 //   title clock 40 57x2 74            clock readings; "57x2" is 57 read twice
 //   title keypress 32                 a notification, as in the headless script
@@ -15,7 +15,12 @@
 
 namespace salvo::recording {
 
-inline constexpr std::string_view kVersionLine = "salvo-recording 1";
+/// The first line: this word and the version. 1: the match alone, as 1.0.0 played it; 2: the
+/// match with the player's loop around it (pauses, the window's focus, play again), which the
+/// replay must play the same way.
+inline constexpr std::string_view kVersionWord = "salvo-recording";
+inline constexpr int kPlainVersion = 1;
+inline constexpr int kLoopVersion = 2;
 inline constexpr std::string_view kSeed = "seed";
 inline constexpr std::string_view kTitle = "title";  ///< the pass label before the match
 inline constexpr std::string_view kClock = "clock";

@@ -86,6 +86,16 @@ platform::Notification ReadEvent(const EventSyntax& syntax, const std::vector<st
     return e;
 }
 
+/// The version the first line names; a line that names none this program plays is refused.
+int Version(std::string_view line) {
+    const std::string word(kVersionWord);
+    for (const int version : {kPlainVersion, kLoopVersion})
+        if (line == word + " " + std::to_string(version)) return version;
+    Fail(1, "not a recording of this version: expected \"" + word + " " +
+                std::to_string(kPlainVersion) + "\" or \"" + word + " " +
+                std::to_string(kLoopVersion) + "\"");
+}
+
 /// Reads the lines after the seed, checking the order of passes, readings and digests.
 class ItemReader {
   public:
@@ -197,9 +207,7 @@ Recording ReadRecording(std::istream& in) {
         ++number;
         if (number == 1) {
             if (!text.empty() && text.back() == '\r') text.pop_back();
-            if (text != kVersionLine)
-                Fail(1, "not a recording of this version: expected \"" + std::string(kVersionLine) +
-                            "\"");
+            recording.version = Version(text);
             continue;
         }
         if (const size_t hash = text.find('#'); hash != std::string::npos) text.erase(hash);

@@ -23,6 +23,7 @@ struct RecordedItem {
 };
 
 struct Recording {
+    int version = 1;  ///< kPlainVersion or kLoopVersion
     uint32_t seed = 0;
     std::vector<RecordedItem> items;  ///< in the order the game met them; the last is End
 };
