@@ -1,7 +1,6 @@
 #include "platform/screen/screen_overlay.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,12 +19,6 @@ constexpr int kPadding = 6;
 constexpr uint32_t kTextColour = 0xFFFFFF;
 /// The box shows the frame at a quarter of its brightness: dark enough for white text.
 constexpr uint32_t kQuarterMask = 0x3F3F3F;
-
-int TextWidth(const TextFont& font, const std::string& text) {
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font.Raw(), text.c_str(), &w, &h) != 0) return 0;
-    return w;
-}
 
 /// Every pixel of [x0, x1) x [y0, y1), held inside the picture, at a quarter of its brightness.
 void Darken(SDL_Surface& picture, int x0, int y0, int x1, int y1) {
@@ -69,7 +62,7 @@ SDL_Surface& ScreenOverlay::Compose(const Surface& frame) {
                     rowBytes);
     if (lines_.empty()) return out;
     int width = 0;
-    for (const std::string& line : lines_) width = std::max(width, TextWidth(*font_, line));
+    for (const std::string& line : lines_) width = std::max(width, font_->Width(line));
     const int boxWidth = width + 2 * kPadding;
     const int boxHeight = static_cast<int>(lines_.size()) * kLineHeight + kPadding;
     const int left = (kScreenWidth - boxWidth) / 2;
