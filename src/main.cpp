@@ -1,20 +1,26 @@
 // salvo: the game on the real platform, or a recorded match watched in its window.
+#include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "audio/volume_control.h"
 #include "headless/replay_window.h"
 #include "headless/state_digest.h"
 #include "platform/clock.h"
 #include "platform/events/sdl_event_pump.h"
+#include "platform/events/watched_event_pump.h"
 #include "platform/random.h"
 #include "platform/screen/sdl_display.h"
 #include "platform/sound/sdl_audio.h"
@@ -22,6 +28,7 @@
 #include "recording/match_recorder.h"
 #include "shell/command_line.h"
 #include "shell/form1.h"
+#include "shell/match_history.h"
 #include "shell/settings_file.h"
 #include "shell/volume_keys.h"
 
@@ -39,6 +46,37 @@ struct RealPlatform {
     audio::VolumeControl& volume;
     VolumeKeys& volumeKeys;
 };
+
+void Report(const std::string& line) {
+    std::fprintf(stderr, "salvo: %s\n", line.c_str());
+}
+
+/// How long each match lasts: ten minutes. A test build (salvo-short-match) plays shorter
+/// matches when SALVO_MATCH_SECONDS says so, so that an end-to-end test can play whole ones.
+int MatchSeconds() {
+#ifdef SALVO_SHORT_MATCH
+    const char* value = std::getenv("SALVO_MATCH_SECONDS");
+    int seconds = 0;
+    if (!value) return recording::kMatchSecondsMax;
+    const std::string_view text(value);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec == std::errc() && end == text.data() + text.size() && seconds >= 1 &&
+        seconds < recording::kMatchSecondsMax)
+        return seconds;
+#endif
+    return recording::kMatchSecondsMax;
+}
+
+/// The game's part of the player's loop: pause and play again, the record on the title, each
+/// finished match in the history, the effects silent while the match stands.
+void JoinThePlayersLoop(Form1& form, MatchHistory& history, audio::VolumeControl& volume) {
+    form.playerLoop.on = true;
+    form.playerLoop.recordLine = RecordLine(history.Record());
+    form.playerLoop.matchFinished = [&history](const MatchResult& result) {
+        history.Append({LocalTimeStamp(), result});
+    };
+    form.playerLoop.pausedChanged = [&volume](bool paused) { volume.SetPaused(paused); };
+}
 
 /// Runs `body`; a failure to start gives the desktop back first, then says why. Returns the
 /// exit status: `body`'s own, or 1.
@@ -62,7 +100,23 @@ int Play(const RealPlatform& real) {
         static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     platform::Random random(seed);
 
+    // The volume keys act on their way to the game; the level line shows over the frames.
+    platform::WatchedEventPump keys(
+        real.clock, real.pump,
+        [&real](const platform::Notification& n) {
+            using T = platform::Notification::Type;
+            if (n.type == T::KeyDown) real.volumeKeys.Press(VolumeKeyDown(n.code));
+            if (n.type == T::KeyPress) real.volumeKeys.Press(VolumeKeyPress(n.code));
+        },
+        [&real] {
+            const std::optional<std::string> line = real.volumeKeys.Line();
+            real.display.SetOverlay(line ? std::vector<std::string>{*line}
+                                         : std::vector<std::string>{});
+        });
+
+    const int matchSeconds = MatchSeconds();
     // With --record the game gets the recorder's clock and pump, wrapped around the real ones.
+    // One file holds every match of the run: play again goes on in the same recording.
     const std::string& recordTo = real.options.record;
     std::ofstream recordFile;
     std::unique_ptr<recording::MatchRecording> recording;
@@ -74,23 +128,29 @@ int Play(const RealPlatform& real) {
             return 1;
         }
         recording = std::make_unique<recording::MatchRecording>(
-            recordFile, seed, real.clock, real.pump, [&view] { return view->PassNumber(); },
-            [&view] { return headless::StateDigest(*view); });
+            recordFile, seed, real.clock, keys, [&view] { return view->PassNumber(); },
+            [&view] { return headless::StateDigest(*view); }, recording::kLoopVersion,
+            matchSeconds);
     }
     const platform::Clock& gameClock =
         recording ? static_cast<const platform::Clock&>(recording->clock) : real.clock;
     platform::EventPump& pump =
-        recording ? static_cast<platform::EventPump&>(recording->pump) : real.pump;
+        recording ? static_cast<platform::EventPump&>(recording->pump) : keys;
 
+    MatchHistory history = MatchHistory::ForUser(Report);
     Form1 form({real.display, pump, gameClock, random, real.volume.Sound(), real.volume.Music()},
                platform::ProgramFolder());
     view = &form;
+    JoinThePlayersLoop(form, history, real.volume);
+    if (matchSeconds != recording::kMatchSecondsMax) form.SetMatchSeconds(matchSeconds);
     const int status = Guarded(real.display, [&] {
         form.Load();
         form.Paint();  // the window is shown once it has loaded
         while (!form.Unloaded()) {
             pump.WaitForEvents();
             pump.DoEvents();
+            // Between matches nothing flips: a change of the level line is shown here.
+            if (!form.Unloaded()) real.display.ShowOverlay();
         }
         return 0;
     });
@@ -133,8 +193,7 @@ int main(int argc, char** argv) {
 
     // The settings of the last run, with the command line over them; a file that cannot be
     // read or written is said in one line and the game goes on.
-    SettingsFile settingsFile = SettingsFile::ForUser(
-        [](const std::string& line) { std::fprintf(stderr, "salvo: %s\n", line.c_str()); });
+    SettingsFile settingsFile = SettingsFile::ForUser(Report);
     RunSettings settings(settingsFile, command.options);
 
     platform::SteadyClock clock;

@@ -138,6 +138,11 @@ ReplayOutcome Play(const Recording& recording, const std::filesystem::path& asse
     platform::Random random(recording.seed);
     Form1 form({platform.display, pump, clock, random, platform.sound, platform.music}, assets);
     view = &form;
+    // A recording of the game with the player's loop plays with it; 1.0.0's, without.
+    form.playerLoop.on = recording.version >= recording::kLoopVersion;
+    if (recording.matchSeconds != recording::kMatchSecondsMax)
+        form.SetMatchSeconds(recording.matchSeconds);
+    form.playerLoop.pausedChanged = platform.matchPaused;
     if (prepare) prepare(form);
     form.Load();
     form.Paint();

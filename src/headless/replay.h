@@ -131,6 +131,8 @@ struct ReplayPlatform {
     platform::SoundDevice& sound;
     platform::MusicDevice& music;
     ReadingGate gate;  ///< none: every reading goes at once
+    /// Told when the replayed match starts or stops standing (its sound effects stop with it).
+    std::function<void(bool paused)> matchPaused = {};
 };
 
 /// Sees each frame the game flips, the title's included, with the game that drew it.

@@ -122,15 +122,23 @@ class Viewer final : public platform::WindowEvents {
         }
     }
 
+    /// The replayed match stands or goes on, as the recorded player paused it.
+    void MatchPaused(bool paused) {
+        matchPaused_ = paused;
+        SoundFollows();
+    }
+
   private:
     void SetPaused(bool paused) {
         pace_.SetPaused(paused);
-        d_.volume.SetPaused(paused);
+        SoundFollows();
     }
     void Step() {
-        if (!pace_.Paused()) d_.volume.SetPaused(true);
         pace_.Step();
+        SoundFollows();
     }
+    /// The effects stop while the viewer or the recorded player pauses.
+    void SoundFollows() { d_.volume.SetPaused(pace_.Paused() || matchPaused_); }
 
     /// Keeps the frame on the screen while paused, the keys and the overlay alive. The title
     /// names the pass whose frame stands.
@@ -175,6 +183,7 @@ class Viewer final : public platform::WindowEvents {
     const WindowReplayDevices& d_;
     ReplayPace pace_;
     bool quit_ = false;
+    bool matchPaused_ = false;
     bool closed_ = false;
     bool finished_ = false;
     uint32_t statusSince_;
@@ -227,7 +236,8 @@ int WatchReplay(const std::filesystem::path& file, const std::filesystem::path& 
     ViewerDisplay display(devices.display, viewer);
     const ReplayPlatform platform{
         display, devices.volume.Sound(), devices.volume.Music(),
-        [&viewer](uint32_t reading, int64_t pass) { return viewer.Gate(reading, pass); }};
+        [&viewer](uint32_t reading, int64_t pass) { return viewer.Gate(reading, pass); },
+        [&viewer](bool paused) { viewer.MatchPaused(paused); }};
     const ReplayOutcome outcome = ReplayMatchOn(recording, assets, platform);
     const std::string said = DescribeOutcome(outcome);
     (outcome.difference ? err << "salvo: " : out) << said << std::endl;

@@ -67,6 +67,9 @@ std::string FormatEvent(const Notification& e) {
         case T::Unload:
             text = kUnload;
             break;
+        case T::FocusLost:
+            text = kFocusLost;
+            break;
     }
     return text;
 }
@@ -81,9 +84,11 @@ std::string FormatDigest(uint64_t digest) {
 }
 
 MatchRecorder::MatchRecorder(std::ostream& out, uint32_t seed, std::function<int64_t()> pass,
-                             std::function<uint64_t()> digest, int version)
+                             std::function<uint64_t()> digest, int version, int matchSeconds)
     : out_(out), pass_(std::move(pass)), digest_(std::move(digest)) {
     out_ << kVersionWord << ' ' << version << '\n' << kSeed << ' ' << seed << '\n';
+    if (version >= kLoopVersion && matchSeconds != kMatchSecondsMax)
+        out_ << kMatchSeconds << ' ' << matchSeconds << '\n';
     runs_.reserve(kRunsPerLine);
 }
 

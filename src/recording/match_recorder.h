@@ -27,8 +27,10 @@ class MatchRecorder {
   public:
     /// `pass` tells the pass the game is in (-1 before the match); `digest` sums up the state
     /// of the game. Writes the version and the seed at once.
+    /// A version 2 recording of shorter matches than ten minutes (a test build) says so.
     MatchRecorder(std::ostream& out, uint32_t seed, std::function<int64_t()> pass,
-                  std::function<uint64_t()> digest, int version = kPlainVersion);
+                  std::function<uint64_t()> digest, int version = kPlainVersion,
+                  int matchSeconds = kMatchSecondsMax);
     MatchRecorder(const MatchRecorder&) = delete;
     MatchRecorder& operator=(const MatchRecorder&) = delete;
 
@@ -108,8 +110,8 @@ class RecordingEventPump final : public EventPump {
 struct MatchRecording {
     MatchRecording(std::ostream& out, uint32_t seed, const Clock& realClock, EventPump& realPump,
                    std::function<int64_t()> pass, std::function<uint64_t()> digest,
-                   int version = kPlainVersion)
-        : recorder(out, seed, std::move(pass), std::move(digest), version),
+                   int version = kPlainVersion, int matchSeconds = kMatchSecondsMax)
+        : recorder(out, seed, std::move(pass), std::move(digest), version, matchSeconds),
           clock(realClock, recorder),
           pump(clock, realPump, recorder) {}
 

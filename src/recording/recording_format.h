@@ -22,6 +22,11 @@ inline constexpr std::string_view kVersionWord = "salvo-recording";
 inline constexpr int kPlainVersion = 1;
 inline constexpr int kLoopVersion = 2;
 inline constexpr std::string_view kSeed = "seed";
+/// After the seed, in a recording of version 2 made by a test build whose matches are shorter
+/// than ten minutes: "match-seconds 20". The replay plays its matches as long.
+inline constexpr std::string_view kMatchSeconds = "match-seconds";
+/// A match's length in seconds: ten minutes, and what a test build may make shorter.
+inline constexpr int kMatchSecondsMax = 600;
 inline constexpr std::string_view kTitle = "title";  ///< the pass label before the match
 inline constexpr std::string_view kClock = "clock";
 inline constexpr std::string_view kDigest = "digest";
@@ -36,6 +41,7 @@ inline constexpr std::string_view kUp = "up";
 inline constexpr std::string_view kClick = "click";
 inline constexpr std::string_view kPaint = "paint";
 inline constexpr std::string_view kUnload = "unload";
+inline constexpr std::string_view kFocusLost = "focuslost";  ///< only in recordings of version 2
 
 /// A digest is written every this many passes: about once a second of play.
 inline constexpr int64_t kDigestEvery = 60;

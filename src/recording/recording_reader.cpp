@@ -53,10 +53,15 @@ struct EventSyntax {
     int arguments;
 };
 constexpr EventSyntax kEvents[] = {
-    {kKeyDown, Type::KeyDown, 1}, {kKeyPress, Type::KeyPress, 1},
-    {kMove, Type::Move, 4},       {kDown, Type::Down, 4},
-    {kUp, Type::Up, 4},           {kClick, Type::Click, 0},
-    {kPaint, Type::Paint, 0},     {kUnload, Type::Unload, 0},
+    {kKeyDown, Type::KeyDown, 1},
+    {kKeyPress, Type::KeyPress, 1},
+    {kMove, Type::Move, 4},
+    {kDown, Type::Down, 4},
+    {kUp, Type::Up, 4},
+    {kClick, Type::Click, 0},
+    {kPaint, Type::Paint, 0},
+    {kUnload, Type::Unload, 0},
+    {kFocusLost, Type::FocusLost, 0},
 };
 
 /// A notification's arguments, held to what the real pump can send.
@@ -220,6 +225,12 @@ Recording ReadRecording(std::istream& in) {
             recording.seed =
                 NumberIn<uint32_t>(w[1], 0, std::numeric_limits<uint32_t>::max(), number, "seed");
             seedRead = true;
+            continue;
+        }
+        if (w[0] == kMatchSeconds && recording.items.empty() && recording.version >= kLoopVersion) {
+            if (w.size() != 2) Fail(number, "expected \"match-seconds N\"");
+            recording.matchSeconds =
+                NumberIn<int>(w[1], 1, kMatchSecondsMax, number, "match length");
             continue;
         }
         items.Line(w, number);

@@ -25,6 +25,7 @@ struct RecordedItem {
 struct Recording {
     int version = 1;  ///< kPlainVersion or kLoopVersion
     uint32_t seed = 0;
+    int matchSeconds = 600;  ///< how long each match lasts: ten minutes but in a test build
     std::vector<RecordedItem> items;  ///< in the order the game met them; the last is End
 };
 
