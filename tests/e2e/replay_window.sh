@@ -3,9 +3,10 @@
 # pixel (2x, 2y + 32). Needs $bin, $out, $convert, $compare, fail() and doubled_screen.sh.
 #   watch_replay RECORDING NAME
 #       plays RECORDING in the window: paused, its frame is the headless replay's frame of the
-#       pass the window's title names, and so is the frame one step on; then the rest at 8x,
-#       which must take about an eighth of its recorded time; the outcome is shown over the
-#       last frame and printed as salvo-headless prints it. Files go to $out/NAME-*.
+#       pass the window's title names, and so is the frame one step on; then the rest at 8x
+#       (how long it takes is said, and measured by bench/xvfb_replay.sh); the outcome is
+#       shown over the last frame and printed as salvo-headless prints it. Files go to
+#       $out/NAME-*.
 
 # The recorded milliseconds at the first reading of PASS ("title" for the title screen).
 recorded_ms() {  # RECORDING PASS
@@ -79,7 +80,7 @@ watch_replay() {  # RECORDING NAME
     [ "$next" = $((pass + 1)) ] || fail "a step from pass $pass stands at '$next'"
     check_frame "$recording" "$next" "one step on"
 
-    # The rest at 8 times the pace: about an eighth of the recorded time it takes.
+    # The rest at 8 times the pace.
     expected=$(( ($(last_recorded_ms "$recording") - $(recorded_ms "$recording" "$next")) / 8 ))
     start=$(date +%s%N)
     xdotool key 8 p
@@ -90,9 +91,7 @@ watch_replay() {  # RECORDING NAME
         sleep 0.05
     done
     elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
-    echo "$name: the rest of the replay, $expected ms at 8x, took $elapsed ms"
-    [ "$elapsed" -lt $((expected * 3 / 2 + 1500)) ] ||
-        fail "at 8x the replay took $elapsed ms for $expected ms of its pace"
+    echo "$name: the rest of the replay, due in $expected ms at 8x, took $elapsed ms"
     grep -qx "replay matched: [0-9]* passes, [0-9]* digests equal" "$out/$name-stdout" ||
         fail "the window replay does not say it matched: $(cat "$out/$name-stdout" "$out/$name-stderr")"
     # The outcome over the last frame, in white, until a key.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end: a recorded match watched with salvo --window --replay on a virtual X server.
 # Paused, and one frame on, the window shows the headless replay's frame of the pass its title
-# names; at 8 times the pace the rest takes about an eighth of its recorded time; the outcome
-# shows over the last frame and is printed; a key closes the window with status 0.
+# names; the rest plays at 8 times the pace; the outcome shows over the last frame and is
+# printed as salvo-headless prints it; a key closes the window with status 0.
 # Usage: xvfb_replay_window.sh PROGRAM_FOLDER RECORDING OUTPUT_FOLDER
 set -euo pipefail
 bin=$1
@@ -24,4 +24,4 @@ start_xvfb 1280x1024 "$out/xvfb.log"
 watch_replay "$recording" replay
 cmp -s "$out/headless.txt" "$out/replay-stdout" ||
     fail "the window says '$(cat "$out/replay-stdout")', salvo-headless '$(cat "$out/headless.txt")'"
-echo "the window replay showed the headless frames, kept up at 8x and said: $(cat "$out/replay-stdout")"
+echo "the window replay showed the headless frames and said: $(cat "$out/replay-stdout")"
