@@ -109,12 +109,22 @@ TEST(CommandLineTest, RecordTakesTheFileAsTheNextArgumentOrAfterAnEqualsSign) {
     }
 }
 
+TEST(CommandLineTest, ReplayTakesAFileAndDoesNotGoWithRecord) {
+    const ParsedCommandLine watch = Parse({"--replay", "match.rec", "--window"});
+    ASSERT_TRUE(watch.Ok()) << watch.error;
+    EXPECT_EQ(watch.options.replay, "match.rec");
+    EXPECT_TRUE(watch.options.windowed);
+    EXPECT_EQ(Parse({"--replay"}).error, "option '--replay' needs a FILE");
+    EXPECT_EQ(Parse({"--record", "a.rec", "--replay=b.rec"}).error,
+              "options '--record' and '--replay' cannot go together");
+}
+
 TEST(CommandLineTest, UsageListsEveryOptionOnItsOwnAlignedLine) {
     const std::string usage = UsageText();
     ASSERT_TRUE(usage.starts_with("Usage: salvo [OPTION]...\n")) << usage;
     std::size_t column = std::string::npos;
     for (const char* name :
-         {"--window", "--fullscreen", "--mute", "--record", "--help", "--version"}) {
+         {"--window", "--fullscreen", "--mute", "--record", "--replay", "--help", "--version"}) {
         const std::size_t at = usage.find(std::string("\n  ") + name + " ");
         ASSERT_NE(at, std::string::npos) << name << " missing from\n" << usage;
         const std::size_t lineEnd = usage.find('\n', at + 1);

@@ -288,10 +288,26 @@ struct Damage {
     std::string because;  ///< a part of the message
 };
 
+TEST(RecordingTest, BothVersionsAreReadAndTheRecorderWritesTheOneItIsGiven) {
+    EXPECT_EQ(Read(kSmall).version, recording::kPlainVersion);
+    std::string loop = kSmall;
+    loop.replace(0, std::string("salvo-recording 1").size(), "salvo-recording 2");
+    EXPECT_EQ(Read(loop).version, recording::kLoopVersion);
+    std::ostringstream out;
+    recording::MatchRecorder recorder(
+        recording::StreamOutput(out), {5, recording::kLoopVersion, 20}, [] { return int64_t{-1}; },
+        [] { return 0ull; });
+    ASSERT_TRUE(recorder.Finish(recording::Ending::Closed));
+    EXPECT_TRUE(out.str().starts_with("salvo-recording 2\nseed 5\nmatch-seconds 20\n"))
+        << out.str();
+    std::istringstream back(out.str());
+    EXPECT_EQ(recording::ReadRecording(back).matchSeconds, 20);
+}
+
 TEST(RecordingTest, ADamagedRecordingIsRefusedNamingTheLine) {
     ASSERT_NO_THROW(Read(kSmall));
     const Damage cases[] = {
-        {1, "salvo-recording 2", 1, "not a recording of this version"},
+        {1, "salvo-recording 3", 1, "not a recording of this version"},
         {1, "0 clock 5", 1, "not a recording"},
         {2, "seed -1", 2, "bad seed"},
         {2, "", 2, "expected \"seed N\""},

@@ -149,7 +149,7 @@ void ReplaySession::PassOverIdleReadings(int64_t pass, uint64_t quietUntil) {
 }
 
 void ReplaySession::Finish() {
-    if (stopped_ || !Expect(Kind::End, "ends")) return;
+    if (stopped_ || viewerStopped_ || !Expect(Kind::End, "ends")) return;
     const RecordedItem& item = *Next();
     if (digest_() != item.digest) {
         Differ(pass_(), "the final state differs from the recording's (recording line " +
@@ -184,11 +184,13 @@ std::optional<int64_t> StopPass(const recording::RecordingSummary& summary,
     return stop;
 }
 
-}  // namespace
-
-ReplayOutcome ReplayMatch(std::istream& in, const std::filesystem::path& assets,
-                          const std::function<void(const Form1&)>& observe,
-                          std::optional<int64_t> maxPasses, const FrameObserver& seeFrame) {
+/// As the program runs it: load, the first paint, then the event pump until the window goes.
+/// The recording in `in` is read through once to check it, then again as the game asks for
+/// it. `prepare` (if any) sees the game once it is made, before it loads.
+ReplayOutcome Play(std::istream& in, const std::filesystem::path& assets,
+                   const ReplayPlatform& platform, std::optional<int64_t> maxPasses,
+                   const std::function<void(const Form1&)>& prepare,
+                   const std::function<void(const Form1&)>& observe) {
     ReplayOutcome outcome;
     const std::istream::pos_type start = in.tellg();
     outcome.summary = recording::SummarizeRecording(in);
@@ -200,24 +202,19 @@ ReplayOutcome ReplayMatch(std::istream& in, const std::filesystem::path& assets,
     RecordingReader reader(in);
 
     const Form1* view = nullptr;
-    ReplaySession session(
-        reader, outcome.stoppedAt, [&] { return view->PassNumber(); },
-        [&] { return StateDigest(*view); });
-    ReplayClock clock(session);
+    const auto pass = [&] { return view->PassNumber(); };
+    ReplaySession session(reader, outcome.stoppedAt, pass, [&] { return StateDigest(*view); });
+    ReplayClock clock(session, platform.gate, pass);
     ReplayEventPump pump(clock, session);
     platform::Random random(reader.Seed());
-    platform::MemoryDisplay display;  // the time comes from the recording, not from the flips
-    platform::HeadlessSoundDevice sound;
-    platform::HeadlessMusicDevice music;
-    Form1 form({display, pump, clock, random, sound, music}, assets);
+    Form1 form({platform.display, pump, clock, random, platform.sound, platform.music}, assets);
     view = &form;
-    if (observe || seeFrame) {
-        display.SetFlipObserver([&](const platform::Surface& frame) {
-            if (seeFrame) seeFrame(form, frame);
-            if (observe && form.PassNumber() >= 0) observe(form);
-        });
-    }
-    // As the program runs it: load, the first paint, then the event pump until the window goes.
+    // A recording of the game with the player's loop plays with it; 1.0.0's, without.
+    form.playerLoop.on = reader.Version() >= recording::kLoopVersion;
+    if (reader.MatchSeconds() != recording::kMatchSecondsMax)
+        form.SetMatchSeconds(reader.MatchSeconds());
+    form.playerLoop.pausedChanged = platform.matchPaused;
+    if (prepare) prepare(form);
     form.Load();
     form.Paint();
     while (!form.Unloaded()) {
@@ -230,7 +227,50 @@ ReplayOutcome ReplayMatch(std::istream& in, const std::filesystem::path& assets,
     outcome.passes = form.PassNumber() + 1;
     outcome.digests = session.DigestsMatched();
     outcome.stoppedAt = session.StoppedAt();
+    outcome.viewerStopped = session.ViewerStopped();
     return outcome;
+}
+
+}  // namespace
+
+ReplayOutcome ReplayMatch(std::istream& in, const std::filesystem::path& assets,
+                          const std::function<void(const Form1&)>& observe,
+                          std::optional<int64_t> maxPasses, const FrameObserver& seeFrame) {
+    platform::MemoryDisplay display;  // the time comes from the recording, not from the flips
+    platform::HeadlessSoundDevice sound;
+    platform::HeadlessMusicDevice music;
+    const auto watchFlips = [&](const Form1& form) {
+        if (!observe && !seeFrame) return;
+        display.SetFlipObserver([&](const platform::Surface& frame) {
+            if (seeFrame) seeFrame(form, frame);
+            if (observe && form.PassNumber() >= 0) observe(form);
+        });
+    };
+    return Play(in, assets, {display, sound, music, {}}, maxPasses, watchFlips, observe);
+}
+
+ReplayOutcome ReplayMatchOn(std::istream& in, const std::filesystem::path& assets,
+                            const ReplayPlatform& platform,
+                            const std::function<void(const Form1&)>& observe) {
+    return Play(in, assets, platform, std::nullopt, {}, observe);
+}
+
+std::string DescribeOutcome(const ReplayOutcome& outcome) {
+    if (outcome.difference) {
+        const ReplayDifference& d = *outcome.difference;
+        return "the replay differs from the recording at pass " +
+               (d.pass < 0 ? std::string("title") : std::to_string(d.pass)) + ": " + d.what;
+    }
+    const std::string digests = std::to_string(outcome.digests) + " digests equal";
+    if (outcome.viewerStopped)
+        return "replay stopped at pass " + std::to_string(outcome.passes - 1) + ": " + digests;
+    if (outcome.stoppedAt) {
+        const int64_t pass = std::max<int64_t>(*outcome.stoppedAt, 0);
+        return "the recording stops " + std::string(*outcome.stoppedAt < 0 ? "before" : "at") +
+               " pass " + std::to_string(pass) + ": " + std::to_string(pass) +
+               " passes replayed, " + digests;
+    }
+    return "replay matched: " + std::to_string(outcome.passes) + " passes, " + digests;
 }
 
 }  // namespace salvo::headless
@@ -329,22 +369,15 @@ int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     if (outcome.difference) {
-        const ReplayDifference& d = *outcome.difference;
-        err << "salvo-headless: the replay differs from the recording at pass "
-            << (d.pass < 0 ? std::string("title") : std::to_string(d.pass)) << ": " << d.what
-            << '\n';
+        err << "salvo-headless: " << DescribeOutcome(outcome) << '\n';
         return 1;
     }
     if (outcome.stoppedAt) {
         err << "salvo-headless: " << name << ": " << WhyItStops(outcome.summary) << '\n';
-        const int64_t pass = std::max<int64_t>(*outcome.stoppedAt, 0);
-        out << "the recording stops " << (*outcome.stoppedAt < 0 ? "before" : "at") << " pass "
-            << pass << ": " << pass << " passes replayed, " << outcome.digests
-            << " digests equal\n";
+        out << DescribeOutcome(outcome) << '\n';
         return kReplayStopsShort;
     }
-    out << "replay matched: " << outcome.passes << " passes, " << outcome.digests
-        << " digests equal\n";
+    out << DescribeOutcome(outcome) << '\n';
     return 0;
 }
 

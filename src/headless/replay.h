@@ -11,11 +11,15 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "headless/runner.h"
 #include "platform/clock.h"
 #include "platform/events/event_pump.h"
 #include "platform/pictures/surface.h"
+#include "platform/screen/display.h"
+#include "platform/sound/music_device.h"
+#include "platform/sound/sound_device.h"
 #include "recording/recording_reader.h"
 
 namespace salvo {
@@ -53,16 +57,20 @@ class ReplaySession {
     /// timer's due time) change nothing, and are passed over at once, however many.
     void Pump(platform::WindowEvents& sink, uint64_t quietUntil);
     /// After the game has ended: the game must end where the recording does, in the same state.
+    /// A replay stopped by its viewer ends where it stopped, with nothing more to compare.
     void Finish();
+    /// The viewer stops watching: the next event pump closes the window.
+    void Stop() { viewerStopped_ = true; }
 
     const std::optional<ReplayDifference>& Difference() const { return difference_; }
     size_t DigestsMatched() const { return digestsMatched_; }
     /// The pass whose digest closed the game, for a recording without an end line.
     std::optional<int64_t> StoppedAt() const { return stopped_ ? stopAt_ : std::nullopt; }
+    bool ViewerStopped() const { return viewerStopped_; }
 
   private:
     const RecordedItem* Next() { return reader_.Peek(); }
-    bool Done() const { return difference_ || stopped_; }
+    bool Done() const { return difference_ || stopped_ || viewerStopped_; }
     /// True when the next item is of `kind` and recorded in the current pass; otherwise notes
     /// the difference, with `action` saying what the game did instead.
     bool Expect(RecordedItem::Kind kind, const std::string& action);
@@ -85,22 +93,35 @@ class ReplaySession {
     size_t readingsSincePump_ = 0;
     size_t digestsMatched_ = 0;
     bool unloadSent_ = false;
-    bool stopped_ = false;
+    bool stopped_ = false;        ///< at stopAt_
+    bool viewerStopped_ = false;  ///< by the viewer of a replay in the window
     std::optional<ReplayDifference> difference_;
 };
 
+/// Sees every recorded clock reading, with the pass the game is in, before the game gets it: a
+/// replay watched in the window keeps the recording's pace there. False stops the replay.
+using ReadingGate = std::function<bool(uint32_t reading, int64_t pass)>;
+
 class ReplayClock final : public platform::Clock {
   public:
-    explicit ReplayClock(ReplaySession& session) : session_(session) {}
-    uint32_t TickCount() const override { return session_.NextReading(); }
+    /// `gate` may be empty: the readings go at once. `pass` tells the pass the game is in.
+    ReplayClock(ReplaySession& session, ReadingGate gate = {}, std::function<int64_t()> pass = {})
+        : session_(session), gate_(std::move(gate)), pass_(std::move(pass)) {}
+    uint32_t TickCount() const override {
+        const uint32_t reading = session_.NextReading();
+        if (gate_ && !gate_(reading, pass_ ? pass_() : -1)) session_.Stop();
+        return reading;
+    }
 
   private:
     ReplaySession& session_;
+    ReadingGate gate_;
+    std::function<int64_t()> pass_;
 };
 
 class ReplayEventPump final : public platform::EventPump {
   public:
-    ReplayEventPump(const ReplayClock& clock, ReplaySession& session)
+    ReplayEventPump(const platform::Clock& clock, ReplaySession& session)
         : EventPump(clock), session_(session) {}
     /// The recorded readings hold the time that passed; nothing to wait for.
     void WaitForEvents() override {}
@@ -121,6 +142,23 @@ struct ReplayOutcome {
     /// its last digest, where the replay stopped; -1 when it has none and nothing was played.
     std::optional<int64_t> stoppedAt;
     recording::RecordingSummary summary;  ///< how the recording ends
+    bool viewerStopped = false;           ///< its viewer stopped it before the recording's end
+};
+
+/// The one line that says what a replay came to, as salvo-headless and the window print it:
+/// "replay matched: 2348 passes, 41 digests equal", "the replay differs from the recording at
+/// pass 120: ...", "the recording stops at pass 1800: 1800 passes replayed, 31 digests equal",
+/// "replay stopped at pass 300: 5 digests equal".
+std::string DescribeOutcome(const ReplayOutcome& outcome);
+
+/// What a replay runs on besides the recording.
+struct ReplayPlatform {
+    platform::Display& display;
+    platform::SoundDevice& sound;
+    platform::MusicDevice& music;
+    ReadingGate gate;  ///< none: every reading goes at once
+    /// Told when the replayed match starts or stops standing (its sound effects stop with it).
+    std::function<void(bool paused)> matchPaused = {};
 };
 
 /// Sees each frame the game flips, the title's included, with the game that drew it.
@@ -136,6 +174,10 @@ ReplayOutcome ReplayMatch(std::istream& in, const std::filesystem::path& assets,
                           const std::function<void(const Form1&)>& observe = {},
                           std::optional<int64_t> maxPasses = std::nullopt,
                           const FrameObserver& seeFrame = {});
+/// The same on `platform`: `observe` (if any) sees the game once it has ended.
+ReplayOutcome ReplayMatchOn(std::istream& in, const std::filesystem::path& assets,
+                            const ReplayPlatform& platform,
+                            const std::function<void(const Form1&)>& observe = {});
 
 /// The exit status of a replay of a recording that stops before its end.
 inline constexpr int kReplayStopsShort = 3;

@@ -1,6 +1,9 @@
 #include "headless/state_digest.h"
 
+#include <string>
+
 #include "headless/state_json.h"
+#include "shell/form1.h"
 
 namespace salvo::headless {
 
@@ -16,7 +19,12 @@ uint64_t Fnv1a64(std::string_view text) {
 }
 
 uint64_t StateDigest(const Form1& form) {
-    return Fnv1a64(DescribeState(form).dump());
+    const uint64_t match = Fnv1a64(DescribeState(form).dump());
+    // The match alone (the headless runner, 1.0.0's recordings) digests as 1.0.0 did; with the
+    // player's loop around it, whether the match stands counts too.
+    if (!form.playerLoop.on) return match;
+    return Fnv1a64(std::to_string(match) + (form.Paused() ? " paused" : " running") +
+                   (form.HelpShown() ? " help" : ""));
 }
 
 }  // namespace salvo::headless

@@ -15,7 +15,8 @@ namespace salvo::headless {
 uint64_t Fnv1a64(std::string_view text);
 
 /// The digest of the state the headless runner writes with --state (positions, damage,
-/// orders, selection, bases, scores, kills, the clock and the rest), in its compact form.
+/// orders, selection, bases, scores, kills, the clock and the rest), in its compact form; with
+/// the player's loop around the match, also whether the match stands and shows the help.
 uint64_t StateDigest(const Form1& form);
 
 }  // namespace salvo::headless

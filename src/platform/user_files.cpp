@@ -112,6 +112,12 @@ std::optional<fs::path> SalvoUserFolder(UserFolderKind kind) {
     return *base / "salvo";
 }
 
+std::optional<fs::path> SalvoUserFile(UserFolderKind kind, std::string_view name) {
+    std::optional<fs::path> folder = SalvoUserFolder(kind);
+    if (!folder) return std::nullopt;
+    return *folder / name;
+}
+
 std::optional<std::string> ReadSmallFile(const fs::path& file, std::size_t limit) {
     Descriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0) {

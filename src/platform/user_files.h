@@ -26,6 +26,8 @@ std::optional<std::filesystem::path> XdgBaseFolder(UserFolderKind kind, const ch
 /// The game's own folder in the base folder named by the environment ("salvo" in it). When the
 /// environment names no home, the user database's home is used; none when there is none.
 std::optional<std::filesystem::path> SalvoUserFolder(UserFolderKind kind);
+/// The file `name` in that folder; none when there is no folder.
+std::optional<std::filesystem::path> SalvoUserFile(UserFolderKind kind, std::string_view name);
 
 /// A file of ours that cannot be read or written; the message names the file and the reason.
 class UserFileError : public std::runtime_error {

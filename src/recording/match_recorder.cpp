@@ -81,6 +81,9 @@ std::string FormatEvent(const Notification& e) {
         case T::Unload:
             text = kUnload;
             break;
+        case T::FocusLost:
+            text = kFocusLost;
+            break;
     }
     return text;
 }
@@ -103,19 +106,27 @@ RecordingOutput StreamOutput(std::ostream& out) {
     };
 }
 
-MatchRecorder::MatchRecorder(RecordingOutput output, uint32_t seed, std::function<int64_t()> pass,
-                             std::function<uint64_t()> digest,
+MatchRecorder::MatchRecorder(RecordingOutput output, const RecordingHead& head,
+                             std::function<int64_t()> pass, std::function<uint64_t()> digest,
                              std::function<void(const std::string&)> report)
     : output_(std::move(output)),
       pass_(std::move(pass)),
       digest_(std::move(digest)),
       report_(std::move(report)) {
-    pending_ += kVersionLine;
+    pending_ += kVersionWord;
+    pending_ += ' ';
+    AppendNumber(pending_, head.version);
     pending_ += '\n';
     pending_ += kSeed;
     pending_ += ' ';
-    AppendNumber(pending_, seed);
+    AppendNumber(pending_, head.seed);
     pending_ += '\n';
+    if (head.version >= kLoopVersion && head.matchSeconds != kMatchSecondsMax) {
+        pending_ += kMatchSeconds;
+        pending_ += ' ';
+        AppendNumber(pending_, head.matchSeconds);
+        pending_ += '\n';
+    }
     runs_.reserve(kRunsPerLine);
 }
 
@@ -188,8 +199,9 @@ void MatchRecorder::Write() {
     if (!report_) return;
     const std::string where =
         pass < 0 ? std::string("the title screen") : "pass " + std::to_string(pass);
-    report_(*reason + (finished_ ? "; the recording stops before the game's end, in " + where
-                                 : "; the match plays on unrecorded from " + where) +
+    report_(*reason +
+            (finished_ ? "; the recording stops before the game's end, in " + where
+                       : "; the match plays on unrecorded from " + where) +
             (noted ? "" : ", and the file holds no line saying so"));
 }
 

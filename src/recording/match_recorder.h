@@ -37,8 +37,9 @@ class MatchRecorder {
   public:
     /// `pass` tells the pass the game is in (-1 before the match); `digest` sums up the state
     /// of the game; both are asked only once the game notes something. `report` hears at once
-    /// when the output fails, with the system's reason. The version and the seed come first.
-    MatchRecorder(RecordingOutput output, uint32_t seed, std::function<int64_t()> pass,
+    /// when the output fails, with the system's reason. The head (version, seed, match length)
+    /// comes first.
+    MatchRecorder(RecordingOutput output, const RecordingHead& head, std::function<int64_t()> pass,
                   std::function<uint64_t()> digest,
                   std::function<void(const std::string&)> report = {});
     MatchRecorder(const MatchRecorder&) = delete;
@@ -129,11 +130,11 @@ class RecordingEventPump final : public EventPump {
 /// The recorder with its clock and pump, around the real clock and pump: what the game is
 /// given instead of them while a match is recorded.
 struct MatchRecording {
-    MatchRecording(RecordingOutput output, uint32_t seed, const Clock& realClock,
+    MatchRecording(RecordingOutput output, const RecordingHead& head, const Clock& realClock,
                    EventPump& realPump, std::function<int64_t()> pass,
                    std::function<uint64_t()> digest,
                    std::function<void(const std::string&)> report = {})
-        : recorder(std::move(output), seed, std::move(pass), std::move(digest), std::move(report)),
+        : recorder(std::move(output), head, std::move(pass), std::move(digest), std::move(report)),
           clock(realClock, recorder),
           pump(clock, realPump, recorder) {}
 

@@ -1,7 +1,7 @@
 // The words of a recorded match, shared by the recorder that writes it and the replay that
 // reads it. A recording is plain text, one item per line, in the order the game met them:
 //
-//   salvo-recording 1                 the version line
+//   salvo-recording 2                 the version line
 //   seed 2718281828                   the random source's seed
 //   title clock 40 57x2 74            clock readings; "57x2" is 57 read twice
 //   title keypress 32                 a notification, as in the headless script
@@ -23,8 +23,27 @@
 
 namespace salvo::recording {
 
-inline constexpr std::string_view kVersionLine = "salvo-recording 1";
+/// The first line: this word and the version. 1: the match alone, as 1.0.0 played it; 2: the
+/// match with the player's loop around it (pauses, the window's focus, play again), which the
+/// replay must play the same way.
+inline constexpr std::string_view kVersionWord = "salvo-recording";
+inline constexpr int kPlainVersion = 1;
+inline constexpr int kLoopVersion = 2;
 inline constexpr std::string_view kSeed = "seed";
+/// After the seed, in a recording of version 2 made by a test build whose matches are shorter
+/// than ten minutes: "match-seconds 20". The replay plays its matches as long.
+inline constexpr std::string_view kMatchSeconds = "match-seconds";
+/// A match's length in seconds: ten minutes, and what a test build may make shorter.
+inline constexpr int kMatchSecondsMax = 600;
+/// What a recording's first lines say: its version, the random source's seed and, for a test
+/// build's short matches, their length.
+struct RecordingHead {
+    RecordingHead(uint32_t seed, int version = kPlainVersion, int matchSeconds = kMatchSecondsMax)
+        : seed(seed), version(version), matchSeconds(matchSeconds) {}
+    uint32_t seed = 0;
+    int version = kPlainVersion;
+    int matchSeconds = kMatchSecondsMax;
+};
 inline constexpr std::string_view kTitle = "title";  ///< the pass label before the match
 inline constexpr std::string_view kClock = "clock";
 inline constexpr std::string_view kDigest = "digest";
@@ -40,6 +59,7 @@ inline constexpr std::string_view kUp = "up";
 inline constexpr std::string_view kClick = "click";
 inline constexpr std::string_view kPaint = "paint";
 inline constexpr std::string_view kUnload = "unload";
+inline constexpr std::string_view kFocusLost = "focuslost";  ///< only in recordings of version 2
 
 /// How the game ended, as the recording's last line tells.
 enum class Ending {

@@ -87,10 +87,15 @@ struct EventSyntax {
     int arguments;
 };
 constexpr EventSyntax kEvents[] = {
-    {kKeyDown, Type::KeyDown, 1}, {kKeyPress, Type::KeyPress, 1},
-    {kMove, Type::Move, 4},       {kDown, Type::Down, 4},
-    {kUp, Type::Up, 4},           {kClick, Type::Click, 0},
-    {kPaint, Type::Paint, 0},     {kUnload, Type::Unload, 0},
+    {kKeyDown, Type::KeyDown, 1},
+    {kKeyPress, Type::KeyPress, 1},
+    {kMove, Type::Move, 4},
+    {kDown, Type::Down, 4},
+    {kUp, Type::Up, 4},
+    {kClick, Type::Click, 0},
+    {kPaint, Type::Paint, 0},
+    {kUnload, Type::Unload, 0},
+    {kFocusLost, Type::FocusLost, 0},
 };
 
 std::string TakesArguments(std::string_view word, size_t count) {
@@ -100,7 +105,7 @@ std::string TakesArguments(std::string_view word, size_t count) {
 
 /// A notification's arguments, held to what the real pump can send.
 platform::Notification ReadEvent(const EventSyntax& syntax, const std::vector<std::string_view>& w,
-                                size_t line) {
+                                 size_t line) {
     if (w.size() != 2 + static_cast<size_t>(syntax.arguments))
         Fail(line, TakesArguments(w[1], static_cast<size_t>(syntax.arguments)));
     platform::Notification e;
@@ -132,6 +137,12 @@ Ending EndingNamed(std::string_view word, bool replayable, size_t line) {
     Fail(line, "unknown ending " + Quoted(word));
 }
 
+/// The version lines this program replays: "salvo-recording 1" and "salvo-recording 2".
+std::string VersionLine(int version) {
+    return std::string(kVersionWord) + " " + std::to_string(version);
+}
+constexpr int kVersions[] = {kPlainVersion, kLoopVersion};
+
 /// The first line as the file holds it, up to its LF (at most kMaxLineBytes): UTF-16 text and
 /// CR line ends are told apart there before anything is taken for a line. `whole`: it ended
 /// with its LF rather than with the file.
@@ -154,6 +165,8 @@ std::string FirstLine(std::istream& in, bool& whole) {
 
 RecordingReader::RecordingReader(std::istream& in) : in_(in) {
     ReadHead();
+    // A test build's match length stands after the seed, before the first item.
+    if (hasSeed_) ReadItems();
 }
 
 void RecordingReader::ReadHead() {
@@ -171,14 +184,17 @@ void RecordingReader::ReadHead() {
              "a CR alone ends a line here; a recording's line ends must be LF (or CR LF), not "
              "the CR of old Macintosh files");
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!whole && kVersionLine.starts_with(line) &&
+    if (!whole && VersionLine(kPlainVersion).starts_with(line) &&
         in_.rdbuf()->sgetc() == std::char_traits<char>::eof()) {
         CutAt(1, "the file breaks off in its first line");
         return;
     }
-    if (line != kVersionLine) {
-        std::string what = "not a recording of this version: expected " + Quoted(kVersionLine) +
-                           ", not " + Quoted(line);
+    for (const int version : kVersions)
+        if (line == VersionLine(version)) version_ = version;
+    if (version_ == 0) {
+        std::string what = "not a recording of this version: expected " +
+                           Quoted(VersionLine(kPlainVersion)) + " or " +
+                           Quoted(VersionLine(kLoopVersion)) + ", not " + Quoted(line);
         if (line.find('\0') != std::string::npos)
             what += " (NUL bytes: UTF-16 text, or no text at all)";
         Fail(1, what);
@@ -280,6 +296,11 @@ bool RecordingReader::ReadItems() {
 
 void RecordingReader::Line(const std::vector<std::string_view>& w) {
     if (ended_) Fail(lineNumber_, "more after the end line");
+    if (w[0] == kMatchSeconds && version_ >= kLoopVersion && !anyItem_) {
+        if (w.size() != 2) Fail(lineNumber_, "expected \"match-seconds N\"");
+        matchSeconds_ = IntegerIn<int>(w[1], 1, kMatchSecondsMax, lineNumber_, "match length");
+        return;
+    }
     RecordedItem item;
     item.line = lineNumber_;
     item.pass = w[0] == kTitle ? -1 : IntegerIn<int64_t>(w[0], 0, kMaxPass, lineNumber_, "pass");
@@ -367,6 +388,7 @@ void RecordingReader::MissingDigest() const {
 }
 
 void RecordingReader::Add(const RecordedItem& item) {
+    anyItem_ = true;
     lastPass_ = item.pass;
     pending_.push_back(item);
 }
@@ -375,6 +397,8 @@ Recording ReadRecording(std::istream& in) {
     RecordingReader reader(in);
     Recording recording;
     recording.seed = reader.Seed();
+    recording.version = reader.Version();
+    recording.matchSeconds = reader.MatchSeconds();
     for (const RecordedItem* item; (item = reader.Peek()) != nullptr; reader.Pop())
         recording.items.push_back(*item);
     recording.cut = reader.Cut();

@@ -24,7 +24,7 @@ struct RecordedItem {
     size_t line = 0;                 ///< where it stands in the file, for messages
     uint32_t ms = 0;                 ///< Clock: the reading ...
     uint32_t count = 0;              ///< ... and how many times in a row the game read it
-    platform::Notification event;   ///< Event
+    platform::Notification event;    ///< Event
     uint64_t digest = 0;             ///< Digest, End
     Ending ending = Ending::Closed;  ///< End, Stop
 };
@@ -47,13 +47,18 @@ struct CutShort {
 /// no end line at all) is cut short, not damaged: everything before is still good.
 class RecordingReader {
   public:
-    /// Reads the version line and the seed. Throws RecordingError for a file that is no
-    /// recording of this version (naming a UTF-16 text or old Macintosh line ends as such).
+    /// Reads the version line, the seed and a test build's match length. Throws RecordingError for
+    /// a file that is no recording of this version (naming a UTF-16 text or old Macintosh line ends
+    /// as such).
     explicit RecordingReader(std::istream& in);
 
     /// False for a file cut short before its seed line.
     bool HasSeed() const { return hasSeed_; }
     uint32_t Seed() const { return seed_; }
+    /// kPlainVersion or kLoopVersion; 0 for a file cut short in its first line.
+    int Version() const { return version_; }
+    /// How long each recorded match lasts: ten minutes, but in a test build's recording.
+    int MatchSeconds() const { return matchSeconds_; }
 
     /// The next item without taking it; nullptr when there is none: after the end or stop
     /// line, or where the file breaks off (then Cut() says where). Throws RecordingError for
@@ -86,6 +91,9 @@ class RecordingReader {
     std::string text_;  ///< the line being read, reused
     bool hasSeed_ = false;
     uint32_t seed_ = 0;
+    int version_ = 0;
+    int matchSeconds_ = kMatchSecondsMax;
+    bool anyItem_ = false;               ///< an item has been read: no head line may follow
     std::vector<RecordedItem> pending_;  ///< the items of the last line read
     size_t taken_ = 0;                   ///< ... of which Pop() has taken this many
     int64_t lastPass_ = -1;
@@ -98,9 +106,11 @@ class RecordingReader {
 
 /// A whole recording read at once, for tests and the tools that look at one.
 struct Recording {
+    int version = kPlainVersion;
     uint32_t seed = 0;
-    std::vector<RecordedItem> items;  ///< in the order the game met them
-    std::optional<CutShort> cut;      ///< set when the file breaks off before its last line
+    int matchSeconds = kMatchSecondsMax;  ///< how long each match lasts
+    std::vector<RecordedItem> items;      ///< in the order the game met them
+    std::optional<CutShort> cut;          ///< set when the file breaks off before its last line
 };
 
 /// Reads the whole recording; throws RecordingError for a damaged one.

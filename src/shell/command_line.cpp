@@ -28,6 +28,8 @@ constexpr std::array kOptions{
                       [](CommandLineOptions& o, std::string_view) { o.mute = true; }},
     CommandLineOption{"--record", "FILE", "record the match to FILE (salvo-headless --replay FILE)",
                       [](CommandLineOptions& o, std::string_view file) { o.record = file; }},
+    CommandLineOption{"--replay", "FILE", "watch the match recorded in FILE and check it",
+                      [](CommandLineOptions& o, std::string_view file) { o.replay = file; }},
     CommandLineOption{"--help", "", "show this help and exit",
                       [](CommandLineOptions& o, std::string_view) { o.help = true; }},
     CommandLineOption{"--version", "", "show the version and exit",
@@ -79,6 +81,8 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
         }
         option->apply(parsed.options, value);
     }
+    if (!parsed.options.record.empty() && !parsed.options.replay.empty())
+        parsed.error = "options '--record' and '--replay' cannot go together";
     return parsed;
 }
 

@@ -15,6 +15,7 @@ struct CommandLineOptions {
     bool fullscreen = false;  ///< --fullscreen: start full screen, whatever the settings say
     bool mute = false;        ///< --mute: start with the sound muted
     std::string record;       ///< the file the match is recorded to; empty: none
+    std::string replay;       ///< a recorded match to watch instead of playing; empty: none
 };
 
 /// One option. Adding one is a row in the table of command_line.cpp: `argument` names the

@@ -30,8 +30,8 @@ Form1::Form1(PlatformSet platform, std::filesystem::path folder)
       TMR(kTmrIntervalMs, [this] { Guarded([this] { TMR_Timer(); }); }),
       TimerGame(kTimerGameIntervalMs, [this] { Guarded([this] { TimerGame_Timer(); }); }),
       platform_(platform),
-      unitServices_{module, platform.clock, platform.random,
-                    [this](int16_t slot) { PlaySound(slot); }},
+      matchTime_(platform.clock),
+      unitServices_{module, matchTime_, platform.random, [this](int16_t slot) { PlaySound(slot); }},
       folder_(std::move(folder)) {
     platform_.pump.Attach(events_, {&TMR, &TimerGame});
 }
@@ -57,6 +57,10 @@ void Form1::Load() {
     worldHeight = map.worldHeight;
     miniMapLeft = 10;
     miniMapTop = 390;
+    StartMatchState();
+}
+
+void Form1::StartMatchState() {
     message.messageRect = {0, 0, 0, kMessageHeight};
     message.messageFrames = kMessagePasses;
     controls.mouseButton = 0;
@@ -110,6 +114,7 @@ void Form1::ShowTitleScreen() {
         back.BltFast(0, 0, *pictures.surfLogo, srcRect);
         back.SetForeColor(kTextColour);
         back.DrawText(*font_, kCreditX, kCreditY, kCreditText);
+        if (playerLoop.on) DrawRecordLine();
         if (platform_.display.Flip() == platform::FlipResult::SurfaceLost)
             platform_.display.Restore();
         platform_.pump.DoEvents();
@@ -131,18 +136,26 @@ void Form1::Unload() {
     sound.ReleaseAllSounds();
     pictures = Pictures{};
     font_.reset();
+    pauseFont_.reset();
     platform_.display.ShowCursor(true);
 }
 
 void Form1::KeyDown(int16_t keyCode) {
+    if (playerLoop.on) LoopKeyDown(keyCode);
     input::KeyDown(loop, keyCode);
 }
 
 void Form1::KeyPress(int16_t charCode) {
+    if (playerLoop.on && endShown_ && charCode == platform::kKeySpace) {
+        PlayAgain();
+        return;
+    }
     input::KeyPress(loop, charCode);
 }
 
 void Form1::MouseDown(int16_t button, int16_t shift, float x, float y) {
+    // The standing match takes no new press; a press from before the pause may still end.
+    if (pause_.paused) return;
     input::MouseDown(controls, button, shift, x, y);
 }
 
@@ -156,6 +169,11 @@ void Form1::MouseUp(int16_t, int16_t, float x, float y) {
 
 void Form1::Click() {
     input::Click(message);
+}
+
+void Form1::FocusLost() {
+    // Away from the game the clock must not run on: a match in play stands until P.
+    if (playerLoop.on && loop.running && !pause_.paused) Pause(false);
 }
 
 }  // namespace salvo

@@ -19,8 +19,10 @@
 #include "platform/pictures/rect.h"
 #include "platform/pictures/text_font.h"
 #include "shell/guarded_events.h"
+#include "shell/match_time.h"
 #include "shell/pictures.h"
 #include "shell/platform_set.h"
+#include "shell/player_loop.h"
 #include "units/squads.h"
 #include "units/unit_services.h"
 #include "world/message.h"
@@ -51,6 +53,7 @@ class Form1 final : public platform::WindowEvents {
     void MouseMove(int16_t button, int16_t shift, float x, float y) override;
     void MouseUp(int16_t button, int16_t shift, float x, float y) override;
     void Click() override;
+    void FocusLost() override;
 
     /// Takes the screen: the back buffer every pass draws on, the text font, the cursor start.
     void DDInitiation();
@@ -65,8 +68,20 @@ class Form1 final : public platform::WindowEvents {
     bool Unloaded() const { return unloaded_; }
     /// The frame loop has been entered and has returned.
     bool LoopFinished() const { return loopFinished_; }
-    /// Index of the pass being run or last run; -1 before the first pass of the match.
+    /// Index of the pass being run or last run; -1 before the first pass of the match. The
+    /// passes of every match of a run are counted on; a paused match counts none.
     int64_t PassNumber() const { return passNumber_; }
+    /// The match stands (P, Pause, F1, the window's focus lost); only with the player's loop.
+    bool Paused() const { return pause_.paused; }
+    /// The controls' help shows over the standing match.
+    bool HelpShown() const { return pause_.help; }
+    /// The match has ended at its time and its picture shows: space plays again.
+    bool EndShown() const { return endShown_; }
+
+    PlayerLoop playerLoop;  ///< what happens around the match; set before Load, off by default
+    /// Ends each match after `seconds` of its clock (10:01 ends the ten minutes): only a test
+    /// build of the game plays shorter matches, and the replays of what it recorded.
+    void SetMatchSeconds(int seconds);
 
     Module1 module;               ///< the records the whole match shares
     units::Squads squads;         ///< the robot objects of both sides
@@ -98,6 +113,9 @@ class Form1 final : public platform::WindowEvents {
 
   private:
     void ShowTitleScreen();
+    /// The match state every match starts from: no selection or message, new pads at random,
+    /// the clock, scores and counts at zero.
+    void StartMatchState();
     /// Creates both sides' robots at their start points; every Kind is set before any Init.
     void CreateRobots();
     void RunPass();
@@ -131,12 +149,33 @@ class Form1 final : public platform::WindowEvents {
     void FlipAndRecover();
     void ScoreBases();
     void EndMatch();
+
+    // The player's loop around the match (pause.cpp, play_again.cpp).
+    /// Acts on P, Pause and F1 in play, and on Esc while the match stands.
+    void LoopKeyDown(int16_t keyCode);
+    void TogglePause();
+    /// The match stands from now on; `help` shows the controls over it.
+    void Pause(bool help);
+    void Resume();
+    void ToggleHelp();
+    /// A pass of the standing match: its last picture, the pause's lines, the pump, the cursor.
+    void PausedPass();
+    void DrawPauseLines();
+    /// Space on the end picture: a new match in the same window, the song going on.
+    void PlayAgain();
+    /// Under the end picture: the keys that play again or quit.
+    void DrawPlayAgainKeys();
+    void DrawRecordLine();
     platform::Surface& BackBuffer() { return platform_.display.BackBuffer(); }
 
+    float endMinutes_ = 10;  ///< the clock reading that ends the match: 10:01
+    float endSeconds_ = 1;
     PlatformSet platform_;
+    MatchTime matchTime_;  ///< the robots' clock: the platform's, less the pauses
     units::UnitServices unitServices_;
     std::filesystem::path folder_;
     std::unique_ptr<platform::TextFont> font_;
+    std::unique_ptr<platform::TextFont> pauseFont_;  ///< opened at the first pause
     gfx::TextPicture messagePicture_;  ///< the acknowledgement's picture, kept while it stays
     bool displayOpen_ = false;
     bool unloaded_ = false;
@@ -144,6 +183,13 @@ class Form1 final : public platform::WindowEvents {
     bool trapArmed_ = false;       ///< from the first flip of the match on, failures skip a step
     GuardedEvents events_{*this};  ///< what the pump delivers the notifications to
     int64_t passNumber_ = -1;
+    struct PauseState {
+        bool paused = false;
+        bool help = false;
+        bool helpPaused = false;  ///< the help stopped the match, and ends the pause with it
+        std::unique_ptr<platform::Surface> scene;  ///< the frame as it stood, without the cursor
+    } pause_;
+    bool endShown_ = false;
 };
 
 template <class Step>

@@ -38,6 +38,10 @@ void Form1::TMR_Timer() {
 }
 
 void Form1::RunPass() {
+    if (pause_.paused) {
+        PausedPass();
+        return;
+    }
     ++passNumber_;
     Guarded([&] { MoveCamera(); });
     Guarded([&] {

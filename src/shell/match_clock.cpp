@@ -10,7 +10,6 @@ namespace {
 /// Points per scoring tick by the number of bases a side owns.
 constexpr std::array<int16_t, 6> kPointsForBases = {0, 4, 12, 24, 40, 60};
 constexpr float kScoringInterval = 10;
-constexpr float kMatchMinutes = 10;
 constexpr int kEndPictureX = 220;
 constexpr int kEndPictureY = 170;
 constexpr int32_t kEndPictureWidth = 200;
@@ -26,8 +25,15 @@ void Form1::TimerGame_Timer() {
         lastScoreSecond = 0;
         clockMinutes += 1;
     }
-    if (clockMinutes == kMatchMinutes && clockSeconds == 1) EndMatch();
+    if (clockMinutes == endMinutes_ && clockSeconds == endSeconds_) EndMatch();
     if (loop.quitRequested) Unload();
+}
+
+void Form1::SetMatchSeconds(int seconds) {
+    constexpr int kMinute = 60;
+    // The clock reads one second past the length when the match ends.
+    endMinutes_ = static_cast<float>((seconds + 1) / kMinute);
+    endSeconds_ = static_cast<float>((seconds + 1) % kMinute);
 }
 
 void Form1::ScoreBases() {
@@ -51,6 +57,12 @@ void Form1::EndMatch() {
         BackBuffer().BltFast(kEndPictureX, kEndPictureY, picture, srcRect);
     }
     loop.running = false;
+    if (!playerLoop.on) return;
+    endShown_ = true;
+    DrawPlayAgainKeys();
+    if (playerLoop.matchFinished)
+        playerLoop.matchFinished({module.PlayerScore > module.EnemyScore, module.PlayerScore,
+                                  module.EnemyScore, playerKills, playerLosses});
 }
 
 }  // namespace salvo

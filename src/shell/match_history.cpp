@@ -131,10 +131,8 @@ MatchHistory::MatchHistory(std::optional<std::filesystem::path> file, Report rep
     : file_(std::move(file)), report_(std::move(report)) {}
 
 MatchHistory MatchHistory::ForUser(Report report) {
-    std::optional<std::filesystem::path> folder =
-        platform::SalvoUserFolder(platform::UserFolderKind::Data);
-    if (!folder) return MatchHistory(std::nullopt, std::move(report));
-    return MatchHistory(*folder / kFileName, std::move(report));
+    return MatchHistory(platform::SalvoUserFile(platform::UserFolderKind::Data, kFileName),
+                        std::move(report));
 }
 
 void MatchHistory::Append(const HistoryEntry& entry) {

@@ -71,6 +71,9 @@ void LoadPictures(Pictures& p, const std::filesystem::path& folder) {
     p.surfWin = load("win.bmp", 3, 5, kEndPicture);
     p.surfLose = load("lose.bmp", 3, 5, kEndPicture);
     p.surfLogo = load("Slogo.bmp", 2, 2, {640, 480});
+    // What the player's loop around the match shows.
+    p.surfAgain = load("again.bmp", 1, 1, {200, 22});
+    p.surfControls = load("controls.bmp", 1, 1, {380, 250});
 }
 
 }  // namespace salvo

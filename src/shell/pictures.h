@@ -43,6 +43,8 @@ struct Pictures {
     Picture surfWin;                        ///< victory picture
     Picture surfLose;                       ///< defeat picture
     Picture surfLogo;                       ///< title picture; released when the title screen ends
+    Picture surfAgain;     ///< 200 x 22: the keys to play again or quit, under the end picture
+    Picture surfControls;  ///< 380 x 250: the help shown over the match on F1
 };
 
 /// Loads every picture from `folder` in the order of the asset list. Throws naming the file

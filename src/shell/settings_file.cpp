@@ -97,10 +97,8 @@ SettingsFile::SettingsFile(std::optional<std::filesystem::path> file, Report rep
     : file_(std::move(file)), report_(std::move(report)) {}
 
 SettingsFile SettingsFile::ForUser(Report report) {
-    std::optional<std::filesystem::path> folder =
-        platform::SalvoUserFolder(platform::UserFolderKind::Config);
-    if (!folder) return SettingsFile(std::nullopt, std::move(report));
-    return SettingsFile(*folder / kFileName, std::move(report));
+    return SettingsFile(platform::SalvoUserFile(platform::UserFolderKind::Config, kFileName),
+                        std::move(report));
 }
 
 Settings SettingsFile::Load() {

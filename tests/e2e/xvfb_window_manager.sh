@@ -3,7 +3,8 @@
 #  - fullscreen, the window covers the screen and holds the pointer inside;
 #  - Alt+Enter gives a decorated 1280 x 960 window with the pointer free, and back;
 #  - while playing, another window taking the focus (Alt+Tab, or a pager's request) frees the
-#    pointer and keyboard; back in the game the match goes on, no Alt is left held down;
+#    pointer and keyboard and stands the match; back in the game it stands until P, no Alt is
+#    left held down;
 #  - the window manager's close request ends the game with status 0 within two seconds.
 # Usage: xvfb_window_manager.sh PROGRAM_FOLDER GRAB_STATE_PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -154,12 +155,20 @@ xdotool key Return
 sleep 0.5
 [ "$(geometry)" = "${width}x$height+0+0" ] && fullscreen ||
     fail "Enter after coming back switched the window mode: Alt is still taken as held"
-# The match goes on: its clock and the robots move.
+# Away from the game the match stood, and back it stands until P; then it goes on: its clock
+# and the robots move.
 shot "$out/back-1.png"
 sleep 1.2
 shot "$out/back-2.png"
-[ "$(differing "$out/back-1.png" "$out/back-2.png")" -gt 0 ] ||
-    fail "the match stands still after the focus came back; the game: $(game_state)"
+[ "$(differing "$out/back-1.png" "$out/back-2.png")" -eq 0 ] ||
+    fail "the match runs on after the focus came back, without P; the game: $(game_state)"
+xdotool key p
+sleep 0.3
+shot "$out/back-3.png"
+sleep 1.2
+shot "$out/back-4.png"
+[ "$(differing "$out/back-3.png" "$out/back-4.png")" -gt 0 ] ||
+    fail "the match stands still after P; the game: $(game_state)"
 
 # ---- The window manager's close request -----------------------------------------------------
 wmctrl -i -c "$id"

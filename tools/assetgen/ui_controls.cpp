@@ -36,6 +36,13 @@ float InsideRounded(int x, int y, int x0, int y0, int x1, int y1, float radius) 
     return radius - std::hypot(x + 0.5f - cx, y + 0.5f - cy);
 }
 
+/// A canvas that is one opaque plate, for a picture of its own.
+Canvas PlateCanvas(int width, int height) {
+    Canvas c(width, height, kGlass);
+    GlassPlate(c, 0, 0, width, height, 1);
+    return c;
+}
+
 /// The picture of a canvas that is one plate: its rounded corners are transparent.
 Image OnPlate(const Canvas& c) {
     return c.ToImage([&](int x, int y) {
@@ -78,17 +85,20 @@ void PaintKeyLines(Canvas& c, int keysRight, int top, int lineHeight,
     }
 }
 
-Image ControlsHelp() {
-    constexpr int W = 380, H = 250;
-    Canvas c(W, H, Rgb255(10, 12, 20));
-    GlassPlate(c, 0, 0, W, H, 1);
-    const font::TrueType titleFace(font::Face::SansBold, 20, true);
-    const Field title = titleFace.Render("CONTROLS");
+draw::BevelStyle KeyHintStyle() {
     draw::BevelStyle style;
     style.top = Rgb255(255, 230, 150), style.bottom = Rgb255(255, 150, 40);
     style.bevel = 1.5f, style.relief = 1.0f, style.shine = 0.4f;
     style.outlineWidth = 2, style.shadowDx = 2, style.shadowDy = 2, style.shadowBlur = 2;
-    draw::BevelText(c, title, (W - title.Width()) / 2, 12, style);
+    return style;
+}
+
+Image ControlsHelp() {
+    constexpr int W = 380, H = 250;
+    Canvas c = PlateCanvas(W, H);
+    const font::TrueType titleFace(font::Face::SansBold, 20, true);
+    const Field title = titleFace.Render("CONTROLS");
+    draw::BevelText(c, title, (W - title.Width()) / 2, 12, KeyHintStyle());
     PaintKeyLines(c, 138, 48, 19,
                   {{"LEFT CLICK", "select a robot"},
                    {"SHIFT + DRAG", "select every robot in the band"},
@@ -108,8 +118,7 @@ Image ControlsHelp() {
 
 Image PlayAgainStrip() {
     constexpr int W = 200, H = 22;
-    Canvas c(W, H, Rgb255(10, 12, 20));
-    GlassPlate(c, 0, 0, W, H, 1);
+    Canvas c = PlateCanvas(W, H);
     const font::TrueType face(font::Face::SansBold, 10, true);
     const Field again = face.Render("SPACE: PLAY AGAIN");
     const Field quit = face.Render("ESC: QUIT");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw_canvas.h"
+#include "draw_lettering.h"
 #include "image.h"
 
 namespace assetgen::ui {
@@ -39,6 +40,10 @@ Image ControlsHelp();
 /// 200 x 22 strip the game shows under the victory or defeat picture: the keys that play
 /// again and quit.
 Image PlayAgainStrip();
+
+/// The gold, lightly bevelled lettering of the keys to press: the title's start key and the
+/// help's heading.
+draw::BevelStyle KeyHintStyle();
 
 /// A dark glass plate with a thin rim over [x0, x1) x [y0, y1) of the canvas, rounded corners;
 /// `opacity` 1 hides what lies beneath, less lets it show through.

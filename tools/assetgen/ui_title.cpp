@@ -319,10 +319,7 @@ Image TitleScreen() {
 
     const font::TrueType hintFace(font::Face::SansBold, 20, true);
     const Field start = hintFace.Render("PRESS SPACE TO START");
-    draw::BevelStyle hint;
-    hint.top = Rgb255(255, 230, 150), hint.bottom = Rgb255(255, 150, 40);
-    hint.bevel = 1.5f, hint.relief = 1.0f, hint.shine = 0.4f;
-    hint.outlineWidth = 2, hint.shadowDx = 2, hint.shadowDy = 2, hint.shadowBlur = 2;
+    draw::BevelStyle hint = KeyHintStyle();
     hint.glow = Rgb255(120, 60, 10), hint.glowRadius = 6;
     draw::BevelText(c, start, (W - start.Width()) / 2, 408, hint);
     const font::TrueType quitFace(font::Face::SansBold, 13, true);

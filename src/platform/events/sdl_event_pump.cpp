@@ -124,6 +124,8 @@ void SdlEventPump::DeliverPending(WindowEvents& sink) {
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                     display_.Refresh();
                     sink.Paint();
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    sink.FocusLost();
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     display_.Refresh();  // the picture fitted to the new size at once
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {

@@ -33,6 +33,9 @@ void Deliver(WindowEvents& sink, const Notification& e) {
         case T::Paint:
             sink.Paint();
             break;
+        case T::FocusLost:
+            sink.FocusLost();
+            break;
     }
 }
 

@@ -28,6 +28,9 @@ class WindowEvents {
     virtual void MouseUp(int16_t button, int16_t shift, float x, float y) = 0;
     /// Sent after every MouseUp.
     virtual void Click() = 0;
+    /// The window lost the keyboard's focus (another window took it). A window that does not
+    /// care leaves it.
+    virtual void FocusLost() {}
 };
 
 /// One notification as a value: what the recorder writes down, what a script or a recording
@@ -35,7 +38,7 @@ class WindowEvents {
 struct Notification {
     /// Key is a whole key stroke, as a script's "key" line and the title's space give it: the
     /// window receives its KeyDown, then its KeyPress. Every other type is one notification.
-    enum class Type { Key, KeyDown, KeyPress, Move, Down, Up, Click, Unload, Paint };
+    enum class Type { Key, KeyDown, KeyPress, Move, Down, Up, Click, Unload, Paint, FocusLost };
     Type type = Type::Key;
     int16_t code = 0;    ///< key or character code; mouse button
     int16_t shift = 0;   ///< modifier bits of a mouse event
@@ -66,6 +69,7 @@ class NotificationAdapter : public WindowEvents {
         Notify({Notification::Type::Up, button, shift, x, y});
     }
     void Click() final { Notify({Notification::Type::Click}); }
+    void FocusLost() final { Notify({Notification::Type::FocusLost}); }
 };
 
 }  // namespace salvo::platform

@@ -39,6 +39,11 @@ void TextFont::ClearCache() const {
     cache_.clear();
 }
 
+int TextFont::Width(const std::string& text) const {
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(font_, text.c_str(), &w, &h) == 0 ? w : 0;
+}
+
 SDL_Surface* TextFont::Rendered(const std::string& text, uint32_t rgb) const {
     // Enough for every text of a few seconds; beyond that start afresh.
     constexpr size_t kMaxCached = 64;

@@ -31,6 +31,8 @@ class TextFont {
     /// draw. The font keeps what it rendered: the status texts change about once a second,
     /// and drawing them again every pass then costs no new picture.
     SDL_Surface* Rendered(const std::string& text, uint32_t rgb) const;
+    /// How many pixels wide `text` is drawn; 0 when it cannot be measured.
+    int Width(const std::string& text) const;
 
   private:
     explicit TextFont(TTF_Font* owned);

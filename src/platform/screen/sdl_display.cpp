@@ -233,13 +233,31 @@ FlipResult SdlDisplay::Flip() {
         targetsLost_ = true;
 
     const uint64_t ready = clock_.Now();
-    pacer_.WaitForFrame(clock_);
+    if (paced_) pacer_.WaitForFrame(clock_);
     const uint64_t released = clock_.Now();
     if (targetsLost_ || deviceLost_) return FlipResult::SurfaceLost;
-    backBuffer_->TakeRowChanges(mayDiffer_);
-    presenter_->Present(*backBuffer_->Raw(), mayDiffer_);
+    Present();
     flipLog_.Note(released, ready);
     return FlipResult::Ok;
+}
+
+void SdlDisplay::Present() {
+    backBuffer_->TakeRowChanges(mayDiffer_);
+    const bool overlay = !overlay_.Empty();
+    // The rows under the overlay's box differ from the back buffer's, the frame before and after.
+    if (overlay || overlayShown_) std::fill(mayDiffer_.begin(), mayDiffer_.end(), uint8_t{1});
+    presenter_->Present(overlay ? overlay_.Compose(*backBuffer_) : *backBuffer_->Raw(), mayDiffer_);
+    overlay_.NoteShown();
+    overlayShown_ = overlay;
+}
+
+void SdlDisplay::SetTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlDisplay::ShowOverlay() {
+    if (!presenter_ || !backBuffer_ || targetsLost_ || deviceLost_ || !overlay_.Changed()) return;
+    Present();
 }
 
 void SdlDisplay::Refresh() {

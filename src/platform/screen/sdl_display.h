@@ -13,6 +13,7 @@
 #include "platform/screen/flip_log.h"
 #include "platform/screen/frame_pacer.h"
 #include "platform/screen/presenter.h"
+#include "platform/screen/screen_overlay.h"
 
 struct SDL_Window;
 
@@ -53,6 +54,21 @@ class SdlDisplay final : public Display {
         windowModeObserver_ = std::move(observer);
     }
 
+    /// Whether Flip keeps the steady 60-a-second schedule (true, the game) or shows each frame
+    /// at once (a replay in the window, which keeps the recording's pace itself).
+    void SetPaced(bool paced) { paced_ = paced; }
+
+    /// Lines shown at the top of every frame as it reaches the screen, never in the back
+    /// buffer; none: nothing over the frames. Shown from the next flip on, or by ShowOverlay.
+    void SetOverlay(std::vector<std::string> lines) { overlay_.SetLines(std::move(lines)); }
+    /// Shows the back buffer again under the overlay as it is now, if the overlay changed since
+    /// it was last shown: for a game that does not flip (its end picture). Call it only while
+    /// the back buffer holds the last frame flipped.
+    void ShowOverlay();
+
+    /// The window's title; "Salvo" until changed. Does nothing while closed.
+    void SetTitle(const std::string& title);
+
     /// The game pixel under a window position, before clamping to the screen.
     void ToScreen(int windowX, int windowY, int& screenX, int& screenY) const;
 
@@ -70,6 +86,8 @@ class SdlDisplay final : public Display {
     /// The renderer (`renderer`) or the window's own pixels, whichever works, the preferred one
     /// first. Throws std::runtime_error naming the screen's depth when neither does.
     void ChoosePresenter(bool renderer, bool vsync, uint32_t desktopFormat);
+    /// Presents the back buffer, under the overlay when there is one.
+    void Present();
 
     /// Shown in the start mode; a fullscreen window covers the desktop's bounds.
     void MakeWindow(uint32_t openGl, int desktopWidth, int desktopHeight);
@@ -87,6 +105,9 @@ class SdlDisplay final : public Display {
     /// Fullscreen is asked of the window manager; without one the window covers the desktop.
     bool windowManager_ = true;
     std::function<void(bool)> windowModeObserver_;
+    bool paced_ = true;
+    ScreenOverlay overlay_;
+    bool overlayShown_ = false;  ///< the screen shows overlay lines: every row differs after
     MonotonicClock clock_;
     FramePacer pacer_;
     FlipLog flipLog_;

@@ -1,0 +1,42 @@
+// The player's volume keys, in play and while watching a replay: M mutes and unmutes, - and +
+// (and the keypad's) step the volume. They act outside the match: the match ignores them, and
+// a replay does not take a recorded player's volume for the viewer's.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "audio/volume_control.h"
+#include "platform/clock.h"
+#include "shell/settings_file.h"
+
+namespace salvo {
+
+enum class VolumeKey { None, Mute, Quieter, Louder };
+
+/// The volume key a KeyDown code stands for: M, and the keypad's - and + (they type nothing).
+VolumeKey VolumeKeyDown(int16_t keyCode);
+/// The volume key a KeyPress code stands for: - and +, also = (+ without Shift on many
+/// keyboards). M is taken from its KeyDown, so that each press counts once.
+VolumeKey VolumeKeyPress(int16_t charCode);
+
+class VolumeKeys {
+  public:
+    /// `clock` times how long the level line shows: the real clock, never a recorded one.
+    VolumeKeys(audio::VolumeControl& volume, RunSettings& settings, const platform::Clock& clock)
+        : volume_(volume), settings_(settings), clock_(clock) {}
+
+    /// Acts on a volume key: the volume changes, is kept in the settings, and its line shows.
+    void Press(VolumeKey key);
+    /// The level line while it shows, two seconds after the last volume key.
+    std::optional<std::string> Line() const;
+
+  private:
+    audio::VolumeControl& volume_;
+    RunSettings& settings_;
+    const platform::Clock& clock_;
+    std::optional<uint32_t> shownSince_;
+};
+
+}  // namespace salvo

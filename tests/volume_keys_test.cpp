@@ -1,0 +1,70 @@
+// The volume keys: which keys they are, what a press does to the volume and the settings, and
+// how long the level line shows.
+#include <gtest/gtest.h>
+
+#include "platform/sound/headless_audio.h"
+#include "shell/volume_keys.h"
+#include "test_support.h"
+
+namespace salvo {
+namespace {
+
+TEST(VolumeKeysTest, EachPhysicalKeyCountsOnce) {
+    // As the event pump sends them: KeyDown, then KeyPress for a key that types a character.
+    const struct {
+        const char* name;
+        int16_t keyDown;
+        int16_t keyPress;  ///< 0: none
+        VolumeKey key;
+    } cases[] = {
+        {"M", 'M', 'm', VolumeKey::Mute},
+        {"-", 256 + 45, '-', VolumeKey::Quieter},
+        {"+ (Shift and =)", 256 + 46, '=', VolumeKey::Louder},
+        {"+ of its own", 256 + 48, '+', VolumeKey::Louder},
+        {"keypad -", 256 + 86, 0, VolumeKey::Quieter},
+        {"keypad +", 256 + 87, 0, VolumeKey::Louder},
+        {"P", 'P', 'p', VolumeKey::None},
+        {"space", 32, 32, VolumeKey::None},
+        {"Esc", 27, 27, VolumeKey::None},
+    };
+    for (const auto& c : cases) {
+        int presses = 0;
+        VolumeKey seen = VolumeKey::None;
+        for (const VolumeKey k : {VolumeKeyDown(c.keyDown), VolumeKeyPress(c.keyPress)})
+            if (k != VolumeKey::None) {
+                ++presses;
+                seen = k;
+            }
+        EXPECT_EQ(seen, c.key) << c.name;
+        EXPECT_EQ(presses, c.key == VolumeKey::None ? 0 : 1) << c.name;
+    }
+}
+
+TEST(VolumeKeysTest, APressChangesTheVolumeKeepsItAndShowsTheLineForTwoSeconds) {
+    test::TempDir dir("salvo-volume-keys");
+    SettingsFile file(dir.path() / "settings", [](const std::string&) {});
+    RunSettings settings(file, {});
+    platform::HeadlessSoundDevice sound;
+    platform::HeadlessMusicDevice music;
+    audio::VolumeControl volume(sound, music);
+    platform::ManualClock clock;
+    VolumeKeys keys(volume, settings, clock);
+    EXPECT_EQ(keys.Line(), std::nullopt);
+    keys.Press(VolumeKey::Quieter);
+    keys.Press(VolumeKey::Quieter);
+    EXPECT_EQ(volume.Setting(), (audio::VolumeSetting{8, false}));
+    EXPECT_EQ(keys.Line(), "VOLUME 8/10");
+    clock.Advance(1999);
+    keys.Press(VolumeKey::Mute);
+    EXPECT_EQ(keys.Line(), "VOLUME MUTED");
+    clock.Advance(1999);
+    EXPECT_EQ(keys.Line(), "VOLUME MUTED") << "two seconds from the last press";
+    clock.Advance(1);
+    EXPECT_EQ(keys.Line(), std::nullopt);
+    EXPECT_EQ(file.Load().volume, (audio::VolumeSetting{8, true})) << "kept for the next run";
+    keys.Press(VolumeKey::None);
+    EXPECT_EQ(keys.Line(), std::nullopt) << "another key shows nothing";
+}
+
+}  // namespace
+}  // namespace salvo
