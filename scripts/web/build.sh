@@ -13,11 +13,12 @@ jobs="$(nproc)"
 # the PATH; its start-up check of the tools, made on every call, only costs time here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export EMCC_SKIP_SANITY_CHECK=1
+source scripts/compiler-cache.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 cmake --build build -j"$jobs" --target assets
 
 scripts/web/fetch-sources.sh "$build/sources"
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
     -DSALVO_WEB_SOURCES="$PWD/$build/sources/src" -DSALVO_ASSET_DIR="$PWD/build/bin" >/dev/null
 cmake --build "$build" -j"$jobs"
