@@ -69,7 +69,11 @@ void LineFile::KeepRoom() {
     // Room for a line like "36060 stop write-failed"; a file system without it does without.
     constexpr off_t kRoom = 64;
     if (!regular_) return;
+#ifdef __EMSCRIPTEN__
+    static_cast<void>(kRoom);  // the page's files live in memory: no disk to fill
+#else
     [[maybe_unused]] const int kept = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, size_, kRoom);
+#endif
 }
 
 }  // namespace salvo::platform
