@@ -9,8 +9,9 @@ set -euo pipefail
 src=${1:?usage: include_direction.sh SRC_FOLDER}
 cd "$src"
 
-# Top folder and level; "." holds the two programs' mains.
+# Top folder and level; "." holds the two programs' mains, program/ the real program's runs.
 levels='. 0
+program 0
 headless 1
 shell 2
 input 3

@@ -1,0 +1,19 @@
+#include "program/watch.h"
+
+#include <iostream>
+
+#include "headless/replay_window.h"
+#include "platform/system.h"
+
+namespace salvo::program {
+
+int Watch(const RealPlatform& real) {
+    return Guarded(real.display, [&] {
+        const headless::WindowReplayDevices devices{real.display, real.pump, real.volume,
+                                                    real.volumeKeys, real.clock};
+        return headless::WatchReplay(real.options.replay, platform::ProgramFolder(), devices,
+                                     std::cout, std::cerr);
+    });
+}
+
+}  // namespace salvo::program
