@@ -76,8 +76,13 @@ void MakeFolders(const fs::path& folder) {
     fs::path made;
     for (const fs::path& part : folder) {
         made /= part;
-        if (::mkdir(made.c_str(), kFolderMode) != 0 && errno != EEXIST)
-            Fail("make the folder", made, errno);
+        if (::mkdir(made.c_str(), kFolderMode) == 0 || errno == EEXIST) continue;
+        // Some file systems answer otherwise for a folder that is there (the page's, for
+        // the root: EINVAL; a read-only mount may say EROFS): what counts is that it is.
+        const int why = errno;
+        struct stat there {};
+        if (::stat(made.c_str(), &there) != 0 || !S_ISDIR(there.st_mode))
+            Fail("make the folder", made, why);
     }
 }
 
