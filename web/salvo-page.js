@@ -20,6 +20,7 @@ const salvoPage = {
     passesPerSecond: null,
     output: [],
     recording: null,
+    filesSaved: false,  // the player's files written to the browser's storage since the end
 };
 window.salvoPage = salvoPage;
 
@@ -31,6 +32,42 @@ function show(text) {
 function print(text) {
     salvoPage.output.push(text);
     console.log(text);
+}
+
+// ---- the player's files -------------------------------------------------------------------
+
+// The settings and the match history, where the game keeps them as on the desktop (under the
+// home folder's .config and .local/share), live in the browser's IndexedDB between visits:
+// read before the game starts, written back a moment after the game writes them.
+const kPlayersFolders = ['/home/web_user/.config', '/home/web_user/.local/share'];
+const kSaveEveryMs = 1000;
+let saving = false;
+
+function loadPlayersFiles() {
+    for (const folder of kPlayersFolders) {
+        FS.mkdirTree(folder);
+        FS.mount(IDBFS, {}, folder);
+    }
+    addRunDependency('players-files');
+    FS.syncfs(true, error => {
+        if (error) print('salvo: the settings and history of earlier visits cannot be read: ' + error);
+        removeRunDependency('players-files');
+        setInterval(() => savePlayersFiles(), kSaveEveryMs);
+    });
+}
+
+/// Writes what changed to the browser's storage; `done` (if any) is called once it is written.
+function savePlayersFiles(done) {
+    if (saving) {
+        if (done) setTimeout(() => savePlayersFiles(done), 50);
+        return;
+    }
+    saving = true;
+    FS.syncfs(false, error => {
+        saving = false;
+        if (error) print('salvo: the settings and history cannot be kept: ' + error);
+        if (done) done();
+    });
 }
 
 // ---- the game ----------------------------------------------------------------------------
@@ -53,6 +90,7 @@ function ended(code) {
     salvoPage.state = code === 0 ? 'ended' : 'failed';
     if (document.fullscreenElement) document.exitFullscreen();
     if (code === 0) offerRecording();
+    savePlayersFiles(() => { salvoPage.filesSaved = true; });
     show(code === 0 ? 'The match is over.' : 'The game stopped: ' + salvoPage.output.slice(-1));
     document.getElementById('again').hidden = false;
 }
@@ -85,6 +123,7 @@ function startGame() {
         preRun: [() => {
             ENV.SDL_VIDEODRIVER = 'emscripten';
             ENV.SALVO_NO_MESSAGE_BOX = '1';  // the page says it, not an alert
+            loadPlayersFiles();
         }],
         onRuntimeInitialized: () => {
             salvoPage.state = 'running';

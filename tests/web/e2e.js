@@ -119,6 +119,10 @@ async function playMatch(browser, base) {
     p = onPage(box, 420, 300);
     await page.mouse.click(p.x, p.y, {button: 'right'});
     await new Promise(r => setTimeout(r, 3000));
+    // What a player sees, kept for a look: the page in play, and once the match has ended.
+    await page.screenshot({path: path.join(work, 'page-play.png')});
+    // One step quieter: the game writes its settings, which the page keeps for the next visit.
+    await page.keyboard.press('Minus');
     const passRate = await page.evaluate(() => window.salvoPage.passesPerSecond);
     console.log('passes per second in play, as the page reports them: ' + passRate.toFixed(1));
 
@@ -131,10 +135,35 @@ async function playMatch(browser, base) {
     check(await page.evaluate(() => !document.getElementById('download').hidden &&
                                     !document.getElementById('again').hidden),
           'the page offers the recording and another match');
+    await page.screenshot({path: path.join(work, 'page-ended.png')});
     fs.writeFileSync(path.join(work, 'page.rec'), result.recording);
+    await waitFor(page, () => window.salvoPage.filesSaved, 10, 'the player\'s files to be kept');
+    const settings = await page.evaluate(readSettings);
+    const lowered = /^volume = 9$/m.test(settings);
+    check(lowered, 'the - key lowered the volume in the settings' + (lowered ? '' : ': ' + settings));
     fs.writeFileSync(path.join(work, 'page-output.txt'), result.output.join('\n') + '\n');
     await page.close();
     return {titleMs, passRate};
+}
+
+/// The settings file as the game left it, or what stands in the way, with the game's output.
+function readSettings() {
+    try {
+        return FS.readFile('/home/web_user/.config/salvo/settings', {encoding: 'utf8'});
+    } catch (e) {
+        return 'no settings file (' + e + '); the game said: ' + window.salvoPage.output.join(' | ');
+    }
+}
+
+/// The next visit finds the settings the last one left.
+async function visitAgain(browser, base) {
+    const page = await browser.newPage();
+    await page.goto(base + '/');
+    await waitFor(page, () => window.salvoPage.state === 'running', 30, 'the game');
+    const settings = await page.evaluate(readSettings);
+    const kept = /^volume = 9$/m.test(settings);
+    check(kept, 'the next visit starts with the settings kept' + (kept ? '' : ': ' + settings));
+    await page.close();
 }
 
 async function replayInPage(browser, base, recording) {
@@ -155,6 +184,7 @@ async function replayInPage(browser, base, recording) {
     const {browser, close} = await launch({width: kWidth * kScale, height: kHeight * kScale});
     try {
         const figures = await playMatch(browser, address(server));
+        await visitAgain(browser, address(server));
         await replayInPage(browser, address(server), '1.0.0-short.rec');
         fs.writeFileSync(path.join(work, 'figures.json'), JSON.stringify(figures) + '\n');
     } finally {
