@@ -16,7 +16,7 @@ set(SRC ${CMAKE_SOURCE_DIR}/src)
 file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
     ${SRC}/common/*.cpp ${SRC}/platform/*.cpp ${SRC}/shell/*.cpp ${SRC}/world/*.cpp
     ${SRC}/gfx/*.cpp ${SRC}/units/*.cpp ${SRC}/shots/*.cpp ${SRC}/input/*.cpp
-    ${SRC}/audio/*.cpp ${SRC}/recording/*.cpp ${SRC}/headless/*.cpp)
+    ${SRC}/audio/*.cpp ${SRC}/recording/*.cpp ${SRC}/headless/*.cpp ${SRC}/program/*.cpp)
 # X11's display probe, Linux's pacing clock, the PNG writer of SDL2_image and FluidSynth's
 # song: the page has its own in src/platform/web/.
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX
@@ -61,6 +61,20 @@ add_custom_command(
     VERBATIM)
 add_custom_target(web_song DEPENDS ${WEB_SONG})
 
+# ---- the font, cut to the letters the game writes -------------------------------------------
+# Every text the game draws is ASCII; Latin-1 is kept besides, for a name a player may see. The
+# whole font would add a third of a megabyte to the download. Kerning and the rest of the
+# layout tables stay, so the letters stand where the desktop's do.
+set(WEB_FONT ${WEB_DATA_DIR}/font.ttf)
+add_custom_command(
+    OUTPUT ${WEB_FONT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_DATA_DIR}
+    COMMAND pyftsubset ${SALVO_FONT} --unicodes=U+0020-007E,U+00A0-00FF
+            --layout-features=* --output-file=${WEB_FONT}
+    DEPENDS ${SALVO_FONT}
+    COMMENT "Cutting the font to the letters the game writes"
+    VERBATIM)
+
 # ---- what the page loads: the program folder's files at the paths the game opens ---------
 # One package for both programs: salvo.data, and salvo-data.js that loads it.
 file(GLOB WEB_PICTURES ${SALVO_ASSET_DIR}/*.bmp)
@@ -74,13 +88,13 @@ foreach(file ${WEB_SOUNDS} ${WEB_SONG})
     get_filename_component(name ${file} NAME)
     list(APPEND WEB_PACKAGE_ARGS "${file}@/Audio/${name}")
 endforeach()
-list(APPEND WEB_PACKAGE_ARGS "${SALVO_FONT}@${SALVO_FONT}")
+list(APPEND WEB_PACKAGE_ARGS "${WEB_FONT}@${SALVO_FONT}")
 add_custom_command(
     OUTPUT ${SALVO_SITE_DIR}/salvo.data ${SALVO_SITE_DIR}/salvo-data.js
     COMMAND ${CMAKE_COMMAND} -E make_directory ${SALVO_SITE_DIR}
     COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${SALVO_SITE_DIR}/salvo.data
             --preload ${WEB_PACKAGE_ARGS} --js-output=${SALVO_SITE_DIR}/salvo-data.js
-    DEPENDS ${WEB_PICTURES} ${WEB_SOUNDS} ${WEB_SONG} ${SALVO_ASSET_DIR}/map1.txt ${SALVO_FONT}
+    DEPENDS ${WEB_PICTURES} ${WEB_SOUNDS} ${WEB_SONG} ${SALVO_ASSET_DIR}/map1.txt ${WEB_FONT}
     COMMENT "Packing the pictures, sounds, song, map and font for the page"
     VERBATIM)
 add_custom_target(web_data DEPENDS ${SALVO_SITE_DIR}/salvo.data ${SALVO_SITE_DIR}/salvo-data.js)
@@ -98,7 +112,8 @@ file(WRITE ${CMAKE_BINARY_DIR}/sdl-helpers.json "[\"$autoResumeAudioContext\", \
 
 add_executable(salvo ${SRC}/main.cpp)
 target_link_libraries(salvo PRIVATE salvo_web_core)
-target_link_options(salvo PRIVATE ${WEB_LINK_OPTIONS})
+# IDBFS keeps the player's settings and history in the browser between visits.
+target_link_options(salvo PRIVATE ${WEB_LINK_OPTIONS} -lidbfs.js)
 set_target_properties(salvo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SALVO_SITE_DIR})
 add_dependencies(salvo web_data)
 

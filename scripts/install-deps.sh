@@ -32,8 +32,9 @@ test_packages+=(openbox wmctrl x11-utils iproute2)
 
 # The page (./run web, and ./test's web stage): emscripten compiles it; dpkg-dev unpacks the
 # libraries' Debian sources (apt-get source); fluidsynth renders the song and oggenc
-# (vorbis-tools) compresses it; Chromium runs the page in the tests, driven from node.
-web_packages=(emscripten dpkg-dev fluidsynth vorbis-tools chromium nodejs)
+# (vorbis-tools) compresses it; pyftsubset (fonttools) keeps of the font the letters
+# the game writes; Chromium runs the page in the tests, driven from node.
+web_packages=(emscripten dpkg-dev fluidsynth vorbis-tools fonttools chromium nodejs)
 
 # Files read by path, each with the package that provides it.
 run_files=(
@@ -54,6 +55,7 @@ web_files=(
     "/usr/bin/dpkg-source dpkg-dev"
     "/usr/bin/fluidsynth fluidsynth"
     "/usr/bin/oggenc vorbis-tools"
+    "/usr/bin/pyftsubset fonttools"
     "/usr/bin/chromium chromium"
 )
 
