@@ -186,6 +186,7 @@ async function replayInPage(browser, base, recording) {
         const figures = await playMatch(browser, address(server));
         await visitAgain(browser, address(server));
         await replayInPage(browser, address(server), '1.0.0-short.rec');
+        await replayInPage(browser, address(server), '1.0.0-fight.rec');  // shots and wrecks
         fs.writeFileSync(path.join(work, 'figures.json'), JSON.stringify(figures) + '\n');
     } finally {
         await close();
