@@ -71,9 +71,10 @@ xdotool mouseup 1
 point 320 240
 point "$orderX" "$orderY"
 xdotool click 3
-# The robots walk at 80 pixels a second; the enemy waits at its base.
+# The robots walk at 80 pixels a second; the enemy waits at its base. The margin lets the
+# fight begin on a machine busy with other tests, where passes come late.
 distance=$(awk -v x="$((baseX - 280))" -v y="$((baseY - 280))" 'BEGIN { print int(sqrt(x*x + y*y)) }')
-sleep "$((distance / 80 + 12))"
+sleep "$((distance / 80 + 20))"
 kill -0 "$game" 2>/dev/null || fail "salvo ended during the match: $(cat "$out/salvo.log")"
 quit_game 3 || fail "Esc did not end the game cleanly: $(cat "$out/salvo.log")"
 
