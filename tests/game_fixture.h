@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "platform/events/scripted_event_pump.h"
 #include "platform/random.h"
@@ -15,15 +16,17 @@
 
 namespace salvo::test {
 
-class GameFixture : public ::testing::Test {
-  protected:
+/// The whole game on the headless platform, for tests that drive Form1 (one or several).
+struct HeadlessGame {
     static constexpr uint32_t kMsPerPass = 16;
 
-    explicit GameFixture(std::filesystem::path folder = AssetDir())
+    explicit HeadlessGame(std::filesystem::path folder = AssetDir())
         : display(&clock, kMsPerPass),
           pump(clock, [this] { return form->PassNumber(); }),
           form(std::make_unique<Form1>(PlatformSet{display, pump, clock, random, sound, music},
                                        folder)) {}
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
 
     /// Loads, shows the title and presses space (or the given key) on it.
     void StartMatch(int16_t titleKey = platform::kKeySpace) {
@@ -56,6 +59,12 @@ class GameFixture : public ::testing::Test {
     platform::HeadlessSoundDevice sound;
     platform::HeadlessMusicDevice music;
     std::unique_ptr<Form1> form;
+};
+
+class GameFixture : public ::testing::Test, public HeadlessGame {
+  protected:
+    explicit GameFixture(std::filesystem::path folder = AssetDir())
+        : HeadlessGame(std::move(folder)) {}
 };
 
 }  // namespace salvo::test

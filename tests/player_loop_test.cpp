@@ -31,14 +31,8 @@ uint64_t FrameDigest(const platform::Surface& frame) {
 }
 
 /// A whole game on the headless platform with the player's loop, for tests that run two.
-struct Game {
-    Game()
-        : display(&clock, kMsPerPass),
-          pump(clock, [this] { return form->PassNumber(); }),
-          form(std::make_unique<Form1>(PlatformSet{display, pump, clock, random, sound, music},
-                                       test::AssetDir())) {
-        form->playerLoop.on = true;
-    }
+struct Game : test::HeadlessGame {
+    Game() { form->playerLoop.on = true; }
     /// Robot 0 clicked and sent far to the right: it walks for many passes.
     void SendRobotAway() {
         for (const auto& [pass, event] : std::vector<std::pair<int64_t, platform::Notification>>{
@@ -52,26 +46,6 @@ struct Game {
                  {5, {Type::Click}}})
             pump.AddEvent(pass, event);
     }
-    void Start() {
-        pump.AddTitleEvent({Type::Key, platform::kKeySpace});
-        form->Load();
-        form->Paint();
-    }
-    void RunUntilLoopEnds() {
-        while (!form->Unloaded() && !form->LoopFinished()) {
-            pump.WaitForEvents();
-            pump.DoEvents();
-        }
-    }
-
-    static constexpr uint32_t kMsPerPass = 16;
-    platform::ManualClock clock;
-    platform::Random random{7};
-    platform::MemoryDisplay display;
-    platform::ScriptedEventPump pump;
-    platform::HeadlessSoundDevice sound;
-    platform::HeadlessMusicDevice music;
-    std::unique_ptr<Form1> form;
 };
 
 class PlayerLoopTest : public test::GameFixture {
@@ -85,7 +59,7 @@ TEST(PlayerLoopPauseTest, APauseStandsTheMatchAndItGoesOnAsIfThereHadBeenNone) {
     std::map<int64_t, std::string> straight, paused;
     Game one;
     one.SendRobotAway();
-    one.Start();
+    one.StartMatch();
     one.display.SetFlipObserver([&](const platform::Surface&) {
         straight[one.form->PassNumber()] = headless::DescribeState(*one.form).dump();
         if (one.form->PassNumber() >= kLastPass) one.form->loop.running = false;
@@ -102,7 +76,7 @@ TEST(PlayerLoopPauseTest, APauseStandsTheMatchAndItGoesOnAsIfThereHadBeenNone) {
     std::string stood;
     uint64_t firstPausedFrame = 0;
     bool framesStood = true;
-    two.Start();
+    two.StartMatch();
     two.display.SetFlipObserver([&](const platform::Surface& frame) {
         Form1& f = *two.form;
         if (!f.Paused()) {
@@ -329,7 +303,7 @@ TEST(PlayerLoopTitleTest, TheTitleShowsTheRecordLine) {
         int white = -1;
         game.display.SetFlipObserver(
             [&](const platform::Surface& f) { white = whiteOnRecordRow(f); });
-        game.Start();
+        game.StartMatch();
         if (line.empty())
             EXPECT_EQ(white, 0) << "no record before the first match";
         else

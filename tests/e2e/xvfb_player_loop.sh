@@ -30,31 +30,12 @@ history=$XDG_DATA_HOME/salvo/history.tsv
 export SALVO_NO_MESSAGE_BOX=1
 
 . "$(dirname "$0")/xvfb_server.sh"
-wm=""
-other=""
-cleanup() {
-    [ -n "$other" ] && kill "$other" 2>/dev/null || true
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-    xvfb_cleanup
-}
-trap cleanup EXIT
+. "$(dirname "$0")/openbox_session.sh"
 # 1280 x 960: full screen, a game pixel (x, y) is the screen pixel (2x, 2y).
 start_xvfb 1280x960 "$out/xvfb.log"
-openbox --config-file /etc/xdg/openbox/rc.xml >"$out/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$out/openbox.log")"
-xmessage -geometry 300x100+20+20 -title other "another application" 2>/dev/null &
-other=$!
+# Another application, to take the focus from the game; shown before the game starts.
+start_openbox
 
-shot() { xwd -root -silent | "$convert" xwd:- "$1"; }
-differing() {  # A B: the number of pixels that differ
-    local result
-    result=$("$compare" -metric AE -fuzz 2% "$1" "$2" null: 2>&1 || true)
-    awk -v n="${result%% *}" 'BEGIN {printf "%d\n", n}'
-}
-window_id() { xdotool search --name '^Salvo$' 2>/dev/null | head -n 1 || true; }
-other_id() { xdotool search --name '^other$' 2>/dev/null | head -n 1 || true; }
 running() { kill -0 "$game" 2>/dev/null; }
 click_at() {  # BUTTON X Y in game pixels
     xdotool mousemove "$((2 * $2))" "$((2 * $3))"

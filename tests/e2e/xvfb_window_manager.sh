@@ -17,36 +17,16 @@ convert=/usr/bin/convert
 compare=/usr/bin/compare
 
 . "$(dirname "$0")/xvfb_server.sh"
-wm=""
-other=""
-cleanup() {
-    [ -n "$other" ] && kill "$other" 2>/dev/null || true
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-    xvfb_cleanup
-}
-trap cleanup EXIT
+. "$(dirname "$0")/openbox_session.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # 1600 x 1200: the decorated 1280 x 960 window fits whole; the game is enlarged 2.5 times.
 width=1600
 height=1200
 start_xvfb "${width}x$height" "$out/xvfb.log"
-openbox --config-file /etc/xdg/openbox/rc.xml >"$out/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$out/openbox.log")"
 # Another application, to take the focus from the game; shown before the game starts.
-xmessage -geometry 300x100+20+20 -title other "another application" 2>/dev/null &
-other=$!
+start_openbox
 
-shot() { xwd -root -silent | "$convert" xwd:- "$1"; }
-differing() {  # A B: the number of pixels that differ
-    local result
-    result=$("$compare" -metric AE -fuzz 2% "$1" "$2" null: 2>&1 || true)
-    awk -v n="${result%% *}" 'BEGIN {printf "%d\n", n}'  # compare may write 1.9e+06
-}
-window_id() { xdotool search --name '^Salvo$' 2>/dev/null | head -n 1 || true; }
-other_id() { xdotool search --name '^other$' 2>/dev/null | head -n 1 || true; }
 geometry() {  # WIDTHxHEIGHT+X+Y of the game's own window, without the frame
     eval "$(xdotool getwindowgeometry --shell "$id")"
     echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
