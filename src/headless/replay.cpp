@@ -273,10 +273,6 @@ std::string DescribeOutcome(const ReplayOutcome& outcome) {
     return "replay matched: " + std::to_string(outcome.passes) + " passes, " + digests;
 }
 
-}  // namespace salvo::headless
-
-namespace salvo::headless {
-
 namespace {
 
 /// A replay reads its recording twice, which a pipe cannot give: `in` is copied into a
