@@ -3,9 +3,11 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "game_fixture.h"
 #include "gfx/load_surface.h"
+#include "headless/state_json.h"
 
 namespace salvo {
 namespace {
@@ -52,6 +54,49 @@ TEST_F(Form1Test, TitleShowsUntilSpaceThenTheMatchIsReady) {
     EXPECT_EQ(form->controls.mouseX, 320);
     EXPECT_EQ(form->controls.mouseY, 240);
     EXPECT_EQ(form->module.ScrollX, 0);
+}
+
+TEST(Form1TitleTest, ClicksAndPressesOnTheTitleChangeNothing) {
+    // The same match twice: once with a player clicking about the title (focusing the window,
+    // a double click, a right click, a band, a minimap press), once without.
+    auto play = [](bool clicks) {
+        constexpr int32_t kLastPass = 30;
+        test::HeadlessGame game;
+        if (clicks) {
+            const std::vector<platform::Notification> title{
+                {Type::Down, platform::kLeftButton, 0, 100, 100},
+                {Type::Up, platform::kLeftButton, 0, 100, 100},
+                {Type::Click},
+                {Type::Down, platform::kLeftButton, 0, 100, 100},
+                {Type::Up, platform::kLeftButton, 0, 100, 100},
+                {Type::Click},
+                {Type::Down, platform::kRightButton, 0, 300, 200},
+                {Type::Up, platform::kRightButton, 0, 300, 200},
+                {Type::Click},
+                {Type::Down, platform::kLeftButton, 1, 10, 10},
+                {Type::Up, platform::kLeftButton, 1, 400, 300},
+                {Type::Click},
+                {Type::Down, platform::kLeftButton, 0, 40, 420},  // the minimap's place
+                {Type::Up, platform::kLeftButton, 0, 40, 420},
+                {Type::Click},
+                {Type::Down, platform::kLeftButton, 0, 320, 240},  // released in the match
+            };
+            for (const platform::Notification& n : title) game.pump.AddTitleEvent(n);
+            game.pump.AddEvent(0, {Type::Up, platform::kLeftButton, 0, 320, 240});
+            game.pump.AddEvent(0, {Type::Click});
+        }
+        game.StopAfterPass(kLastPass);
+        game.StartMatch();
+        game.RunUntilLoopEnds();
+        EXPECT_FALSE(game.form->Unloaded()) << "the game goes on";
+        EXPECT_EQ(game.form->PassNumber(), kLastPass);
+        return headless::DescribeState(*game.form);
+    };
+    const nlohmann::json quiet = play(false);
+    const nlohmann::json clicked = play(true);
+    EXPECT_EQ(clicked, quiet) << "clicked: " << clicked.dump() << "\nquiet: " << quiet.dump();
+    EXPECT_EQ(clicked["SelectedUnit"], -1);
+    EXPECT_EQ(clicked["messageVisible"], false);
 }
 
 TEST_F(Form1Test, LaterPaintOnlyClearsTheStartRequest) {

@@ -155,7 +155,8 @@ void Form1::KeyPress(int16_t charCode) {
 
 void Form1::MouseDown(int16_t button, int16_t shift, float x, float y) {
     // The standing match takes no new press; a press from before the pause may still end.
-    if (pause_.paused) return;
+    // On the title there is nothing to select yet: a click that focuses the window does nothing.
+    if (pause_.paused || !squads.Made()) return;
     input::MouseDown(controls, button, shift, x, y);
 }
 
@@ -164,10 +165,12 @@ void Form1::MouseMove(int16_t, int16_t, float x, float y) {
 }
 
 void Form1::MouseUp(int16_t, int16_t, float x, float y) {
+    if (!squads.Made()) return;
     input::MouseUp(controls, message, module, squads, platform_.random, x, y);
 }
 
 void Form1::Click() {
+    if (!squads.Made()) return;
     input::Click(message);
 }
 

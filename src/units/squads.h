@@ -16,8 +16,11 @@ struct Squads {
     BoundedArray<std::unique_ptr<clsRobot>, 0, 5> PlayerUnits;
     BoundedArray<std::unique_ptr<ClsEnRobots>, 0, 5> EnemyUnits;
 
-    /// Player robot `i`; before the robots are made (a click on the title screen) this is a
-    /// run-time error, like any other access to something that does not exist.
+    /// Whether the robots are made: they are not while the title shows.
+    bool Made() const { return PlayerUnits(0) != nullptr; }
+
+    /// Player robot `i`; before the robots are made this is a run-time error, like any other
+    /// access to something that does not exist (the window keeps clicks away until then).
     clsRobot& Player(int16_t i) const {
         const std::unique_ptr<clsRobot>& unit = PlayerUnits(i);
         if (!unit)
