@@ -55,7 +55,7 @@ set(SALVO_HOMEPAGE_URL "https://salvo.example/" CACHE STRING
     "The game's home page, named by the package and its AppStream description")
 set(SALVO_SCREENSHOT_URL "${SALVO_HOMEPAGE_URL}screenshot.png" CACHE STRING
     "Where software centres fetch the screenshot (docs/screenshot.png, published)")
-set(SALVO_RELEASE_DATE 2026-12-16)  # of PROJECT_VERSION
+set(SALVO_RELEASE_DATE 2026-12-17)  # of PROJECT_VERSION; the earlier releases are listed in the file
 configure_file(${PROJECT_SOURCE_DIR}/packaging/salvo.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/packaging/${SALVO_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${SALVO_APP_ID}.metainfo.xml
