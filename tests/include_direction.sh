@@ -17,7 +17,7 @@ shell 2
 input 3
 units 3
 shots 3
-match 4
+records 4
 world 5
 gfx 5
 audio 5

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "match/module1.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "records/module1.h"
 #include "units/squads.h"
 #include "units/unit_services.h"
 

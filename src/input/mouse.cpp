@@ -3,9 +3,9 @@
 #include "common/numeric.h"
 #include "input/orders.h"
 #include "input/selection_rules.h"
-#include "match/module1.h"
 #include "platform/events/window_events.h"
 #include "platform/screen/display.h"
+#include "records/module1.h"
 #include "units/squads.h"
 #include "world/minimap.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "common/numeric.h"
-#include "match/module1.h"
+#include "records/module1.h"
 #include "units/squads.h"
 
 namespace salvo::input {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "match/robot_record.h"
+#include "records/robot_record.h"
 
 namespace salvo::shots {
 

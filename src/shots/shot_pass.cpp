@@ -5,8 +5,8 @@
 
 #include "common/game_math.h"
 #include "common/numeric.h"
-#include "match/module1.h"
 #include "platform/pictures/rect.h"
+#include "records/module1.h"
 
 namespace salvo::shots {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "match/robot_record.h"
 #include "platform/pictures/surface.h"
+#include "records/robot_record.h"
 
 namespace salvo {
 struct Module1;

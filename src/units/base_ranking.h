@@ -1,7 +1,7 @@
 // Ranking the five bases by distance from an enemy robot.
 #pragma once
 
-#include "match/base_distance.h"
+#include "records/base_distance.h"
 #include "units/robot_body.h"
 #include "world/bases.h"
 

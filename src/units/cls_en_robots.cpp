@@ -3,7 +3,7 @@
 #include <array>
 
 #include "common/numeric.h"
-#include "match/module1.h"
+#include "records/module1.h"
 #include "units/base_ranking.h"
 #include "units/facing.h"
 #include "units/legs.h"

@@ -1,6 +1,6 @@
 #include "units/cls_robot.h"
 
-#include "match/module1.h"
+#include "records/module1.h"
 
 namespace salvo::units {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "match/robot_record.h"
+#include "records/robot_record.h"
 #include "shots/fire_salvo.h"
 #include "units/robot_body.h"
 #include "units/unit_services.h"

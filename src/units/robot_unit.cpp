@@ -1,7 +1,7 @@
 #include "units/robot_unit.h"
 
 #include "common/numeric.h"
-#include "match/module1.h"
+#include "records/module1.h"
 #include "units/capture.h"
 #include "units/facing.h"
 #include "units/legs.h"

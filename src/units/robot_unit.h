@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "platform/pictures/surface.h"
+#include "records/robot_record.h"
 #include "units/engagement.h"
 #include "units/robot_body.h"
-#include "match/robot_record.h"
 #include "units/unit_services.h"
 
 namespace salvo::units {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "match/robot_record.h"
 #include "platform/random.h"
+#include "records/robot_record.h"
 #include "units/robot_body.h"
 #include "world/map_grid.h"
 

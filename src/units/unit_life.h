@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "match/robot_record.h"
+#include "records/robot_record.h"
 #include "units/robot_body.h"
 
 namespace salvo::units {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "match/base_distance.h"
-#include "match/robot_record.h"
+#include "records/base_distance.h"
+#include "records/robot_record.h"
 #include "world/bases.h"
 #include "world/map_grid.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/bounded_array.h"
-#include "match/bullet_record.h"
+#include "records/bullet_record.h"
 
 namespace salvo {
 
