@@ -87,14 +87,14 @@ TEST_F(Combat, ExplosionsLastEighteenThenSixteenCallsWithTheSharedSelector) {
     module.PlayerRobots(0).Alive = module.PlayerRobots(1).Alive = false;
     int calls = 0;
     while (!module.PlayerRobots(0).Alive && calls < 100) {
-        a.Explosion(*sheet, *screen, 100, 100, 0);
+        a.Burn(0);
         ++calls;
     }
     EXPECT_EQ(calls, 18);
     EXPECT_EQ(module.PlayerExplosionSheet, 1) << "every player wreck now uses the other sheet";
     calls = 0;
     while (!module.PlayerRobots(1).Alive && calls < 100) {
-        b.Explosion(*sheet, *screen, 100, 100, 1);
+        b.Burn(1);
         ++calls;
     }
     EXPECT_EQ(calls, 16);
@@ -222,8 +222,7 @@ TEST_P(OwnSide, DrawsSideStepsFiresAndBurnsOnItsOwnSidesValues) {
     EXPECT_TRUE((module.*(Own().records))(0).Bullets.back().Alive1);
 
     (module.*(Own().records))(0).Alive = false;
-    for (int calls = 0; calls < 100 && !(module.*(Own().records))(0).Alive; ++calls)
-        mover.Explosion(*sheet, *screen, 100, 100, 0);
+    for (int calls = 0; calls < 100 && !(module.*(Own().records))(0).Alive; ++calls) mover.Burn(0);
     EXPECT_EQ(module.*Own().explosionSheet, 1);
     EXPECT_EQ(module.*Other().explosionSheet, 0);
 }

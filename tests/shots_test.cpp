@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/numeric.h"
+#include "shell/robot_drawing.h"
 #include "shots/fire_salvo.h"
 #include "shots/shot_pass.h"
 #include "test_support.h"
@@ -73,7 +74,10 @@ class ShotPass : public ::testing::Test {
         for (RobotRecord& t : targets) t = Firer(-5000, -5000, 1);
     }
     void Fly(RobotRecord& firer, const shots::ShotSide& side = shots::kPlayerShots) {
-        shots::FlyShots(firer, targets, side, *sprite, *screen, 0, 0);
+        // The pass as the window runs it: the flight, the live shots drawn, the list's end.
+        shots::FlyShots(firer, targets, side);
+        DrawShots(firer, *sprite, *screen, 0, 0);
+        shots::EndShotPass(firer);
     }
     RobotArray targets;
     std::unique_ptr<platform::Surface> sprite = Filled(6, 6, 0xFFFF00);

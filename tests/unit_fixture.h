@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/pictures/surface.h"
 #include "platform/random.h"
 #include "records/module1.h"
 #include "units/squads.h"
@@ -44,7 +45,7 @@ class UnitFixture : public ::testing::Test {
         module.PlayerRobots(i).Kind = kind;
         unit->Init(i);
         module.PlayerRobots(i).Alive = true;
-        unit->Draw(*sheet, *screen, i);  // the record follows the object
+        unit->Place(i);  // the record follows the object
         return *unit;
     }
     units::ClsEnRobots& AddEnemy(int16_t i, int16_t x, int16_t y, uint8_t kind = 1) {
@@ -72,14 +73,14 @@ class UnitFixture : public ::testing::Test {
             if (auto& u = squads.PlayerUnits(i)) {
                 u->UpdateMove(i);
                 u->UpdateAnimation();
-                u->Draw(*sheet, *screen, i);
+                u->Place(i);
             }
         }
         for (int16_t i = 0; i <= 5; ++i) {
             if (auto& u = squads.EnemyUnits(i)) {
                 u->UpdateMove(i);
                 u->UpdateAnimation();
-                u->Draw(*sheet, *screen, i);
+                u->Place(i);
             }
         }
     }

@@ -1,6 +1,7 @@
 // The robots' shared rules: facings, legs, animation, drawing and base capture.
 #include <gtest/gtest.h>
 
+#include "shell/robot_drawing.h"
 #include "test_support.h"
 #include "unit_fixture.h"
 #include "units/capture.h"
@@ -136,7 +137,8 @@ TEST_F(Legs, DrawPutsThePositionTenPixelsAboveTheFrameBottom) {
     units::clsRobot& robot = AddPlayer(0, 180, 180, 1);
     sheet = Filled(164, 1968, 0x4060A0);
     screen->Clear();
-    robot.Draw(*sheet, *screen, 0);
+    robot.Place(0);
+    DrawSprite(robot.Body(), module.PlayerRobots(0), *sheet, *screen, 0, 0);
     EXPECT_EQ(screen->GetPixel(139, 108), 0x4060A0u);
     EXPECT_EQ(screen->GetPixel(138, 108), 0u);
     EXPECT_EQ(screen->GetPixel(139, 107), 0u);
@@ -147,7 +149,8 @@ TEST_F(Legs, DrawPutsThePositionTenPixelsAboveTheFrameBottom) {
     module.PlayerRobots(0).Alive = false;
     robot.SetPosition(400, 300);
     screen->Clear();
-    robot.Draw(*sheet, *screen, 0);
+    robot.Place(0);
+    DrawSprite(robot.Body(), module.PlayerRobots(0), *sheet, *screen, 0, 0);
     EXPECT_EQ(screen->GetPixel(400 - 41, 300 - 72), 0u);
     EXPECT_EQ(module.PlayerRobots(0).X, 400);
 }

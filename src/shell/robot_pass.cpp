@@ -2,6 +2,7 @@
 // wreck, selection box, health bar and minimap dot; then every robot's shots fly.
 #include "common/numeric.h"
 #include "shell/form1.h"
+#include "shell/robot_drawing.h"
 #include "shots/shot_pass.h"
 
 namespace salvo {
@@ -98,10 +99,11 @@ void Form1::RobotTurn(const RobotPassSide& side, int16_t i) {
     Guarded([&] { unit.UpdateAI(); });
     Guarded([&] { unit.UpdateMove(i); });
     Guarded([&] { unit.UpdateAnimation(); });
+    Guarded([&] { unit.Place(i); });
     Guarded([&] {
         const Pictures::Picture& sheet =
             r.Kind == 1 ? pictures.*side.twinGunSheet : pictures.*side.heavyGunSheet;
-        unit.Draw(*sheet, BackBuffer(), i);
+        DrawSprite(unit.Body(), r, *sheet, BackBuffer(), module.ScrollX, module.ScrollY);
     });
     if (!r.Alive) BurnWreck(unit, r, module.*side.explosionSheet, i);
     if (side.selectable) Guarded([&] { DrawSelectionBox(i); });
@@ -119,14 +121,15 @@ void Form1::RobotTurn(const RobotPassSide& side, int16_t i) {
     LiveOverlays(side, i, bx, by + side.barBelowFeet);
 }
 
-void Form1::BurnWreck(units::RobotUnit& unit, const RobotRecord& r,
-                      const uint8_t& sheetSelector, int16_t i) {
+void Form1::BurnWreck(units::RobotUnit& unit, const RobotRecord& r, const uint8_t& sheetSelector,
+                      int16_t i) {
     // The position is read from the record before each call: the first may respawn the robot.
     auto burn = [&](const platform::Surface& sheet) {
         Guarded([&] {
             const int16_t ex = IntToInt16(r.X - static_cast<float>(module.ScrollX));
             const int16_t ey = IntToInt16(r.Y - static_cast<float>(module.ScrollY));
-            unit.Explosion(sheet, BackBuffer(), ex, ey, i);
+            DrawWreckCell(unit.Body(), sheet, BackBuffer(), ex, ey);
+            unit.Burn(i);
         });
     };
     if (sheetSelector == 0) burn(*pictures.surfExplosion2);
@@ -205,14 +208,18 @@ void Form1::FlyAllShots() {
     // Enemy and player shots alternate by index; each pass sees the damage of those before.
     for (int16_t i = 0; i <= 5; ++i) {
         Guarded([&] {
-            const platform::Surface& picture =
-                module.EnemyRobots(i).Kind == 1 ? *pictures.surfBullets : *pictures.surfSBullet;
-            shots::UpdateEnemyBullets(module, picture, BackBuffer(), i);
+            RobotRecord& firer = module.EnemyRobots(i);
+            shots::UpdateEnemyBullets(module, i);
+            DrawShots(firer, firer.Kind == 1 ? *pictures.surfBullets : *pictures.surfSBullet,
+                      BackBuffer(), module.ScrollX, module.ScrollY);
+            shots::EndShotPass(firer);
         });
         Guarded([&] {
-            const platform::Surface& picture =
-                module.PlayerRobots(i).Kind == 1 ? *pictures.surfBulletR : *pictures.surfRBullet;
-            shots::UpdatePlayerBullets(module, picture, BackBuffer(), i);
+            RobotRecord& firer = module.PlayerRobots(i);
+            shots::UpdatePlayerBullets(module, i);
+            DrawShots(firer, firer.Kind == 1 ? *pictures.surfBulletR : *pictures.surfRBullet,
+                      BackBuffer(), module.ScrollX, module.ScrollY);
+            shots::EndShotPass(firer);
         });
     }
 }

@@ -5,14 +5,11 @@
 
 #include "common/game_math.h"
 #include "common/numeric.h"
-#include "platform/pictures/rect.h"
 #include "records/module1.h"
 
 namespace salvo::shots {
 
 namespace {
-constexpr int32_t kTwinGunShotSize = 3;
-constexpr int32_t kHeavyShotSize = 6;
 constexpr float kTwinGunDamage = 0.1f;  ///< shots 1 and 3
 constexpr float kHeavyDamage = 0.2f;    ///< shot 2
 
@@ -81,20 +78,10 @@ void CheckHit(Shot shot, RobotRecord& target, float h) {
         shot.alive = false;
     }
 }
-
-void Draw(Shot shot, const platform::Surface& dds, platform::Surface& dest,
-          const platform::Rect& rect, int16_t scrollX, int16_t scrollY) {
-    if (!shot.alive) return;
-    dest.BltFast(IntToInt32(shot.x) - scrollX, IntToInt32(shot.y) - scrollY, dds, rect);
-}
 }  // namespace
 
-void FlyShots(RobotRecord& firer, RobotArray& targets, const ShotSide& side,
-              const platform::Surface& dds, platform::Surface& dest, int16_t scrollX,
-              int16_t scrollY) {
+void FlyShots(RobotRecord& firer, RobotArray& targets, const ShotSide& side) {
     const bool twinGun = firer.Kind == 1;
-    const int32_t shotSize = twinGun ? kTwinGunShotSize : kHeavyShotSize;
-    const platform::Rect bulletRect{0, 0, shotSize, shotSize};
     const size_t n = firer.Bullets.size();  // read once: the list grows only at the end
     for (size_t i = 0; i < n; ++i) {
         BulletRecord& b = firer.Bullets[i];
@@ -116,29 +103,20 @@ void FlyShots(RobotRecord& firer, RobotArray& targets, const ShotSide& side,
         if (b.Filled)
             for (RobotRecord& target : targets)
                 for (const Shot& s : testOrder) CheckHit(s, target, side.hitBox);
-        if (firer.Alive) {
-            if (twinGun) {
-                Draw(shot1, dds, dest, bulletRect, scrollX, scrollY);
-                Draw(shot3, dds, dest, bulletRect, scrollX, scrollY);
-            } else {
-                Draw(shot2, dds, dest, bulletRect, scrollX, scrollY);
-            }
-        }
     }
+}
+
+void EndShotPass(RobotRecord& firer) {
     firer.Bullets.emplace_back();
     if (firer.Bullets.size() - 1 > kListLimit) firer.Bullets.assign(1, BulletRecord{});
 }
 
-void UpdatePlayerBullets(Module1& m, const platform::Surface& dds, platform::Surface& destSurface,
-                         int16_t Index) {
-    FlyShots(m.PlayerRobots(Index), m.EnemyRobots, kPlayerShots, dds, destSurface, m.ScrollX,
-             m.ScrollY);
+void UpdatePlayerBullets(Module1& m, int16_t Index) {
+    FlyShots(m.PlayerRobots(Index), m.EnemyRobots, kPlayerShots);
 }
 
-void UpdateEnemyBullets(Module1& m, const platform::Surface& dds, platform::Surface& destSurface,
-                        int16_t Index) {
-    FlyShots(m.EnemyRobots(Index), m.PlayerRobots, kEnemyShots, dds, destSurface, m.ScrollX,
-             m.ScrollY);
+void UpdateEnemyBullets(Module1& m, int16_t Index) {
+    FlyShots(m.EnemyRobots(Index), m.PlayerRobots, kEnemyShots);
 }
 
 }  // namespace salvo::shots

@@ -1,9 +1,8 @@
-// One flight pass over a robot's salvo list: move, range, hits, drawing, growth and reset.
+// One flight pass over a robot's salvo list: move, range, hits, growth and reset.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/pictures/surface.h"
 #include "records/robot_record.h"
 
 namespace salvo {
@@ -26,17 +25,14 @@ inline constexpr ShotSide kEnemyShots{70};
 
 /// Flies every salvo of `firer` once. Shots of a filled element hit `targets` through their
 /// positions alone: spent shots and unarmed slots inside a box keep damaging it every pass.
-/// A blank element, which no salvo has filled, hits nothing.
-/// Live shots are drawn only while the firer is alive, cut from the sprite's top-left corner:
-/// 3 x 3 pixels for a twin-gun firer, 6 x 6 for a heavy gun.
-void FlyShots(RobotRecord& firer, RobotArray& targets, const ShotSide& side,
-              const platform::Surface& dds, platform::Surface& dest, int16_t scrollX,
-              int16_t scrollY);
-
-/// The flight pass of player robot `Index`'s salvoes at the enemy robots, and the reverse.
-void UpdatePlayerBullets(Module1& m, const platform::Surface& dds, platform::Surface& destSurface,
-                         int16_t Index);
-void UpdateEnemyBullets(Module1& m, const platform::Surface& dds, platform::Surface& destSurface,
-                        int16_t Index);
+/// A blank element, which no salvo has filled, hits nothing. The window draws the live shots
+/// next, before EndShotPass.
+void FlyShots(RobotRecord& firer, RobotArray& targets, const ShotSide& side);
+/// The end of a firer's shot pass: a blank element joins its list, and the list is re-created
+/// once it has grown past its limit.
+void EndShotPass(RobotRecord& firer);
+/// The flight of player robot `Index`'s salvoes at the enemy robots, and the reverse.
+void UpdatePlayerBullets(Module1& m, int16_t Index);
+void UpdateEnemyBullets(Module1& m, int16_t Index);
 
 }  // namespace salvo::shots

@@ -56,10 +56,8 @@ void RobotUnit::Step(RobotRecord& r) {
                  services_.Tick());
 }
 
-void RobotUnit::Explosion(const platform::Surface& dds, platform::Surface& destSurface, int16_t x,
-                          int16_t y, int16_t Index) {
-    if (BurnWreck(body_, Own()(Index), Match().*side_.explosionSheet, dds, destSurface, x, y))
-        riposi(Index);
+void RobotUnit::Burn(int16_t Index) {
+    if (BurnWreck(body_, Own()(Index), Match().*side_.explosionSheet)) riposi(Index);
 }
 
 void RobotUnit::riposi(int16_t ind) {
@@ -84,10 +82,9 @@ void RobotUnit::riposi(int16_t ind) {
     NewErrand(r);
 }
 
-void RobotUnit::Draw(const platform::Surface& dds, platform::Surface& destSurface, int16_t Index) {
+void RobotUnit::Place(int16_t Index) {
     Module1& m = Match();
-    DrawRobot(body_, Own()(Index), dds, destSurface, m.ScrollX, m.ScrollY, m.*side_.drawX,
-              m.*side_.drawY);
+    PlaceRobot(body_, Own()(Index), m.*side_.drawX, m.*side_.drawY);
 }
 
 void RobotUnit::Getdir(float orgx, float orgy, float tarx, float tary) {

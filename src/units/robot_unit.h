@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/pictures/surface.h"
 #include "records/robot_record.h"
 #include "units/engagement.h"
 #include "units/robot_body.h"
@@ -52,7 +51,9 @@ class RobotUnit {
     void UpdateAI();
     void UpdateAnimation();
     void Turn(int16_t Side);
-    void Draw(const platform::Surface& dds, platform::Surface& destSurface, int16_t Index);
+    /// Where the pass leaves the robot: its record's exact position and the side's last-placed
+    /// point. The window draws the sprite there.
+    void Place(int16_t Index);
     /// One movement step; learns the robot's own index.
     void UpdateMove(int16_t indice);
     void SetDestination(int16_t x, int16_t y);
@@ -66,9 +67,8 @@ class RobotUnit {
     void Destroy() {}
     /// The facing from one point to another, left in TurnDir.
     void Getdir(float orgx, float orgy, float tarx, float tary);
-    /// One pass of the wreck at screen point (x, y); its end puts the robot back (riposi).
-    void Explosion(const platform::Surface& dds, platform::Surface& destSurface, int16_t x,
-                   int16_t y, int16_t Index);
+    /// One pass of the wreck; its end puts the robot back (riposi).
+    void Burn(int16_t Index);
 
     const RobotBody& Body() const { return body_; }
     RobotBody& Body() { return body_; }

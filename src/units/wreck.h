@@ -1,30 +1,21 @@
-// Drawing a robot and its burning wreck, alike for both sides.
+// What happens to a robot's record when it is placed each pass, and to its wreck while it
+// burns, alike for both sides. Drawing them is the window's.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/pictures/surface.h"
 #include "records/robot_record.h"
 #include "units/robot_body.h"
 
 namespace salvo::units {
 
-/// Cells of the explosion sheets, pixels.
-inline constexpr int32_t kExplosionCellW = 124;
-inline constexpr int32_t kExplosionCellH = 128;
-
-/// Draws the robot's frame if it is alive, its position point 10 pixels above the frame's
-/// bottom edge, and, alive or not, stores the rounded position in (drawX, drawY) and the
-/// exact one in the record.
-void DrawRobot(const RobotBody& b, RobotRecord& record, const platform::Surface& dds,
-               platform::Surface& dest, int16_t scrollX, int16_t scrollY, int16_t& drawX,
-               int16_t& drawY);
-
-/// One pass of the wreck centred on screen point (x, y): the robot stops and loses its order
-/// point, cell explFrame is drawn (cell 0 draws nothing), and the counter moves on. Returns
-/// true when the explosion has ended: the side's sheet selector has flipped and the counter is
-/// back at 0, and the robot is to be put back into play.
-bool BurnWreck(RobotBody& b, RobotRecord& record, uint8_t& sheetSelector,
-               const platform::Surface& dds, platform::Surface& dest, int16_t x, int16_t y);
+/// Stores the robot's rounded position in (drawX, drawY), the side's last-placed point, and the
+/// exact one in the record, alive or not.
+void PlaceRobot(const RobotBody& b, RobotRecord& record, int16_t& drawX, int16_t& drawY);
+/// One pass of the wreck: the robot stops and loses its order point, and the explosion's cell
+/// counter moves on (the window draws cell explFrame first; cell 0 draws nothing). Returns true
+/// when the explosion has ended: the side's sheet selector has flipped and the counter is back
+/// at 0, and the robot is to be put back into play.
+bool BurnWreck(RobotBody& b, RobotRecord& record, uint8_t& sheetSelector);
 
 }  // namespace salvo::units
