@@ -104,8 +104,7 @@ void BM_TwelveFighting(benchmark::State& state) {
     // flight and wrecks burning once the first robots fall.
     RunMatch(state, [](Form1& form) {
         Module1& m = form.module;
-        m.ScrollX = 1000;
-        m.ScrollY = 1000;
+        form.camera = {1000, 1000};
         for (int16_t i = 0; i <= 5; ++i) {
             const auto x = static_cast<int16_t>(1160 + 60 * (i % 3));
             form.squads.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
@@ -146,7 +145,7 @@ class Commander {
 
   private:
     std::pair<float, float> LookAt(float x, float y) {
-        Module1& m = form_.module;
+        world::Camera& m = form_.camera;
         auto snap = [](float v, float offset, float max) {
             return static_cast<int16_t>(std::clamp(std::floor((v - offset) / 50) * 50, 0.0f, max));
         };

@@ -54,7 +54,7 @@ class CommandTest : public test::GameFixture {
     std::vector<int16_t> ScrollXByPass(int32_t last) {
         std::vector<int16_t> scroll;
         RunPasses(last, [&](int64_t, const platform::Surface&) {
-            scroll.push_back(form->module.ScrollX);
+            scroll.push_back(form->camera.ScrollX);
         });
         return scroll;
     }
@@ -127,8 +127,8 @@ TEST_F(CommandTest, PressOnThePlayfieldReleasedInTheMiniMapSelectsAtTheReleasePo
 TEST_F(CommandTest, ClickOnTwoOverlappingRobotsPicksTheHigherIndex) {
     Place(1, 300, 300);
     Place(4, 320, 300);
-    form->module.ScrollX = 100;
-    form->module.ScrollY = 50;
+    form->camera.ScrollX = 100;
+    form->camera.ScrollY = 50;
     form->MouseDown(kLeftButton, 0, 210, 230);  // world (310, 280): inside both boxes
     form->MouseUp(kLeftButton, 0, 210, 230);
     EXPECT_EQ(form->controls.SelectedUnit, 4);
@@ -283,7 +283,7 @@ TEST_F(CommandTest, MiniMapDragPlacesTheViewUntilThePointerLeavesIt) {
     Mouse(8, Type::Up, 88, 458, kLeftButton);
     std::vector<std::pair<int16_t, int16_t>> camera;
     RunPasses(9, [&](int64_t, const platform::Surface&) {
-        camera.emplace_back(form->module.ScrollX, form->module.ScrollY);
+        camera.emplace_back(form->camera.ScrollX, form->camera.ScrollY);
     });
     const std::vector<std::pair<int16_t, int16_t>> expected = {
         {0, 0},       {0, 0},       {1650, 2200}, {1650, 2200}, {1050, 2200},
@@ -301,7 +301,7 @@ TEST_F(CommandTest, AfterAMiniMapPressTheViewKeepsSteppingUntilThePointerMoves) 
     Mouse(3, Type::Up, 30, 410, kLeftButton);
     Mouse(5, Type::Move, 320, 240);
     EXPECT_EQ(ScrollXByPass(6), (std::vector<int16_t>{0, 50, 50, 650, 700, 750, 750}));
-    EXPECT_EQ(form->module.ScrollY, 650) << "no vertical edge was touched: no vertical steps";
+    EXPECT_EQ(form->camera.ScrollY, 650) << "no vertical edge was touched: no vertical steps";
 }
 
 struct BandCase {

@@ -251,8 +251,7 @@ void PlayFight(const std::function<void(const Form1&, const Surface&)>& seeFrame
         // Twelve robots within reach of each other in the middle of the screen, one player
         // robot across the screen's left edge and one enemy across its bottom edge.
         Module1& m = form.module;
-        m.ScrollX = 1000;
-        m.ScrollY = 1000;
+        form.camera = {1000, 1000};
         for (int16_t i = 0; i <= 4; ++i) {
             const auto x = static_cast<int16_t>(1160 + 60 * (i % 3));
             form.squads.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
@@ -339,8 +338,8 @@ TEST(FastPathsTest, AScriptedFightLooksTheSameWithEveryShortcutOff) {
                 wrecks += !m.PlayerRobots(i).Alive + !m.EnemyRobots(i).Alive;
                 shots += !m.PlayerRobots(i).Bullets.empty() + !m.EnemyRobots(i).Bullets.empty();
             }
-            scrolls += lastScrollX >= 0 && m.ScrollX != lastScrollX;
-            lastScrollX = m.ScrollX;
+            scrolls += lastScrollX >= 0 && form.camera.ScrollX != lastScrollX;
+            lastScrollX = form.camera.ScrollX;
         },
         [](Surface& back) { back.TrackRowChanges(); });
     EXPECT_EQ(static_cast<size_t>(passes), plainFrames.size());

@@ -53,7 +53,7 @@ TEST_F(Form1Test, TitleShowsUntilSpaceThenTheMatchIsReady) {
     EXPECT_EQ(form->pictures.surfLogo, nullptr) << "the title picture is released";
     EXPECT_EQ(form->controls.mouseX, 320);
     EXPECT_EQ(form->controls.mouseY, 240);
-    EXPECT_EQ(form->module.ScrollX, 0);
+    EXPECT_EQ(form->camera.ScrollX, 0);
 }
 
 TEST(Form1TitleTest, ClicksAndPressesOnTheTitleChangeNothing) {

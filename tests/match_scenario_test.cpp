@@ -16,7 +16,7 @@ class MatchScenario : public test::GameFixture {
     /// Brings world point (x, y) into view and returns its screen point, as a player would
     /// by scrolling there.
     std::pair<float, float> LookAt(float x, float y) {
-        Module1& m = form->module;
+        world::Camera& m = form->camera;
         auto snap = [](float v, float offset, float max) {
             return static_cast<int16_t>(std::clamp(std::floor((v - offset) / 50) * 50, 0.0f, max));
         };

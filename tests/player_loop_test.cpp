@@ -247,7 +247,7 @@ TEST_F(PlayAgainTest, TheEndPictureOffersAnotherMatchAndSpaceStartsItFresh) {
     EXPECT_EQ(form->clockMinutes, 0);
     EXPECT_EQ(form->clockSeconds, 0);
     EXPECT_EQ(form->controls.selection, std::vector<int16_t>{0});
-    EXPECT_EQ(form->module.ScrollX, 0);
+    EXPECT_EQ(form->camera.ScrollX, 0);
     std::vector<std::pair<float, float>> newPads;
     for (const world::BaseRecord& b : form->module.Bases) {
         newPads.push_back({b.X, b.Y});

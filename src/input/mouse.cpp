@@ -31,7 +31,8 @@ void EdgeFlags(float v, int extent, int16_t& position, int16_t& direction, bool&
 }
 
 /// A single click: the last robot hit, the highest index, is selected.
-void SelectByClick(Controls& c, const Module1& m, const units::Squads& squads, float x, float y) {
+void SelectByClick(Controls& c, const world::Camera& m, const units::Squads& squads, float x,
+                   float y) {
     const float cx = x + static_cast<float>(m.ScrollX);
     const float cy = y + static_cast<float>(m.ScrollY);
     for (int16_t i = 0; i <= 5; ++i) {
@@ -42,7 +43,7 @@ void SelectByClick(Controls& c, const Module1& m, const units::Squads& squads, f
 }
 
 /// A band from the press point to the cursor: every robot caught joins the group in order.
-void SelectByBand(Controls& c, const Module1& m, const units::Squads& squads) {
+void SelectByBand(Controls& c, const world::Camera& m, const units::Squads& squads) {
     const Band band{c.DragStartX + m.ScrollX, c.DragStartY + m.ScrollY, c.mouseX + m.ScrollX,
                     c.mouseY + m.ScrollY};
     for (int16_t i = 0; i <= 5; ++i) {
@@ -56,10 +57,10 @@ void SelectByBand(Controls& c, const Module1& m, const units::Squads& squads) {
 }
 
 /// The selection is sent to the cursor's world point; an answer is chosen whoever went.
-void OrderSelection(Controls& c, world::MessageState& message, Module1& m, units::Squads& squads,
-                    platform::Random& random) {
-    const int16_t px = CheckedInt16(c.mouseX + m.ScrollX);
-    const int16_t py = CheckedInt16(c.mouseY + m.ScrollY);
+void OrderSelection(Controls& c, world::MessageState& message, const world::Camera& camera,
+                    Module1& m, units::Squads& squads, platform::Random& random) {
+    const int16_t px = CheckedInt16(c.mouseX + camera.ScrollX);
+    const int16_t py = CheckedInt16(c.mouseY + camera.ScrollY);
     if (c.groupSelected) {
         for (size_t k = 1; k < c.selection.size(); ++k)
             GiveOrder(m, squads, c.selection.at(k), px, py);
@@ -102,8 +103,8 @@ void MouseDown(Controls& controls, int16_t button, int16_t shift, float x, float
     controls.selection.assign(1, 0);
 }
 
-void MouseUp(Controls& controls, world::MessageState& message, Module1& module,
-             units::Squads& squads, platform::Random& random, float x, float y) {
+void MouseUp(Controls& controls, world::MessageState& message, const world::Camera& camera,
+             Module1& module, units::Squads& squads, platform::Random& random, float x, float y) {
     controls.leftDown = false;
     controls.miniMapDrag = false;
     // The press point decides, not the release point.
@@ -114,11 +115,11 @@ void MouseUp(Controls& controls, world::MessageState& message, Module1& module,
     if (controls.mouseButton == kSelectButton) {
         controls.SelectedUnit = -1;
         if (controls.shiftPressed)
-            SelectByBand(controls, module, squads);
+            SelectByBand(controls, camera, squads);
         else
-            SelectByClick(controls, module, squads, x, y);
+            SelectByClick(controls, camera, squads, x, y);
     } else if (controls.mouseButton == kOrderButton) {
-        OrderSelection(controls, message, module, squads, random);
+        OrderSelection(controls, message, camera, module, squads, random);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "input/controls.h"
 #include "platform/random.h"
+#include "world/camera.h"
 #include "world/message.h"
 
 namespace salvo {
@@ -32,9 +33,9 @@ void MouseDown(Controls& controls, int16_t button, int16_t shift, float x, float
 /// only shows the acknowledgement; after a right press it gives the order to the player's
 /// robots in `squads` and their records in `module`, and picks the answer with `random`;
 /// after any other press it selects, by the robots' positions in the world seen from the
-/// camera of `module`.
-void MouseUp(Controls& controls, world::MessageState& message, Module1& module,
-             units::Squads& squads, platform::Random& random, float x, float y);
+/// player's `camera`.
+void MouseUp(Controls& controls, world::MessageState& message, const world::Camera& camera,
+             Module1& module, units::Squads& squads, platform::Random& random, float x, float y);
 
 /// The click that follows every release: shows the last acknowledgement from the next pass.
 void Click(world::MessageState& message);

@@ -18,8 +18,6 @@ struct Module1 {
     RobotArray PlayerRobots;
     RobotArray EnemyRobots;
 
-    int16_t ScrollX = 0;  ///< camera: world point at the screen's top-left corner
-    int16_t ScrollY = 0;
     int16_t PlayerDrawX = 0;  ///< world position of the player robot drawn last
     int16_t PlayerDrawY = 0;
     int16_t EnemyDrawX = 0;  ///< the same for enemy robots

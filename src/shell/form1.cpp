@@ -103,7 +103,7 @@ void Form1::Paint() {
     TMR.SetEnabled(true, now);
     TimerGame.SetEnabled(true, now);
     controls.scrollingX = controls.scrollingY = false;
-    module.ScrollY = module.ScrollX = 0;
+    camera.ScrollY = camera.ScrollX = 0;
     CreateRobots();
 }
 
@@ -166,7 +166,7 @@ void Form1::MouseMove(int16_t, int16_t, float x, float y) {
 
 void Form1::MouseUp(int16_t, int16_t, float x, float y) {
     if (!squads.Made()) return;
-    input::MouseUp(controls, message, module, squads, platform_.random, x, y);
+    input::MouseUp(controls, message, camera, module, squads, platform_.random, x, y);
 }
 
 void Form1::Click() {

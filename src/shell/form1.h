@@ -25,6 +25,7 @@
 #include "shell/player_loop.h"
 #include "units/squads.h"
 #include "units/unit_services.h"
+#include "world/camera.h"
 #include "world/message.h"
 
 namespace salvo {
@@ -84,6 +85,7 @@ class Form1 final : public platform::WindowEvents {
     void SetMatchSeconds(int seconds);
 
     Module1 module;               ///< the records the whole match shares
+    world::Camera camera;         ///< where this player looks: the world at the screen's corner
     units::Squads squads;         ///< the robot objects of both sides
     input::Controls controls;     ///< the pointer's state: cursor, buttons, scrolling, selection
     world::MessageState message;  ///< the acknowledgement

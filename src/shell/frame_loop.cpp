@@ -47,7 +47,7 @@ void Form1::RunPass() {
     Guarded([&] {
         const world::TileSet tiles = {pictures.surfTiles(0).get(), pictures.surfTiles(1).get(),
                                       pictures.surfTiles(2).get()};
-        world::DrawTileLayer(module.MapGrid, module.ScrollX, module.ScrollY, tiles,
+        world::DrawTileLayer(module.MapGrid, camera.ScrollX, camera.ScrollY, tiles,
                              *pictures.surfTileBuffer, BackBuffer(), srcRect, trapArmed_);
     });
     Guarded([&] { DrawBases(); });
@@ -68,7 +68,7 @@ void Form1::RunPass() {
 }
 
 void Form1::MoveCamera() {
-    world::CameraStep(controls, worldWidth, worldHeight, module.ScrollX, module.ScrollY,
+    world::CameraStep(controls, worldWidth, worldHeight, camera.ScrollX, camera.ScrollY,
                       controls.miniMapDrag);
 }
 
@@ -81,8 +81,8 @@ void Form1::DrawBases() {
             : base.Owner == world::kEnemyOwned ? pictures.surfBase2.get()
                                                : pictures.surfBase0.get();
         // A base crossing the screen edge is not drawn: blits do not clip.
-        BackBuffer().BltFast(RoundToInt32(base.X - static_cast<float>(module.ScrollX)),
-                             RoundToInt32(base.Y - static_cast<float>(module.ScrollY)), *picture,
+        BackBuffer().BltFast(RoundToInt32(base.X - static_cast<float>(camera.ScrollX)),
+                             RoundToInt32(base.Y - static_cast<float>(camera.ScrollY)), *picture,
                              srcRect);
     }
 }
@@ -109,7 +109,7 @@ void Form1::DrawMiniMap() {
     const world::MiniMapPictures minimap{*pictures.surfMiniMap, *pictures.surfMiniBlock,
                                          *pictures.surfMiniNode1, *pictures.surfMiniNode2,
                                          *pictures.surfMiniScreen};
-    world::DrawMiniMap(minimap, module.MapGrid, module.Bases, module.ScrollX, module.ScrollY,
+    world::DrawMiniMap(minimap, module.MapGrid, module.Bases, camera.ScrollX, camera.ScrollY,
                        miniMapLeft, miniMapTop, BackBuffer(), srcRect);
 }
 

@@ -32,6 +32,7 @@ void Form1::PlayAgain() {
     // new pads, the pointer where it is, the camera, clock, scores and counts at zero.
     world::MapGrid grid = std::move(module.MapGrid);
     module = Module1{};
+    camera = world::Camera{};
     module.MapGrid = std::move(grid);
     const int16_t mouseX = controls.mouseX;
     const int16_t mouseY = controls.mouseY;

@@ -103,7 +103,7 @@ void Form1::RobotTurn(const RobotPassSide& side, int16_t i) {
     Guarded([&] {
         const Pictures::Picture& sheet =
             r.Kind == 1 ? pictures.*side.twinGunSheet : pictures.*side.heavyGunSheet;
-        DrawSprite(unit.Body(), r, *sheet, BackBuffer(), module.ScrollX, module.ScrollY);
+        DrawSprite(unit.Body(), r, *sheet, BackBuffer(), camera.ScrollX, camera.ScrollY);
     });
     if (!r.Alive) BurnWreck(unit, r, module.*side.explosionSheet, i);
     if (side.selectable) Guarded([&] { DrawSelectionBox(i); });
@@ -111,11 +111,11 @@ void Form1::RobotTurn(const RobotPassSide& side, int16_t i) {
     int32_t bx = 0, by = 0;
     Guarded([&] {
         if (side.barFromRecord) {
-            bx = RoundToInt32(r.X - static_cast<float>(module.ScrollX));
-            by = RoundToInt32(r.Y - static_cast<float>(module.ScrollY));
+            bx = RoundToInt32(r.X - static_cast<float>(camera.ScrollX));
+            by = RoundToInt32(r.Y - static_cast<float>(camera.ScrollY));
         } else {
-            bx = module.*side.drawX - module.ScrollX;
-            by = module.*side.drawY - module.ScrollY;
+            bx = module.*side.drawX - camera.ScrollX;
+            by = module.*side.drawY - camera.ScrollY;
         }
     });
     LiveOverlays(side, i, bx, by + side.barBelowFeet);
@@ -126,8 +126,8 @@ void Form1::BurnWreck(units::RobotUnit& unit, const RobotRecord& r, const uint8_
     // The position is read from the record before each call: the first may respawn the robot.
     auto burn = [&](const platform::Surface& sheet) {
         Guarded([&] {
-            const int16_t ex = IntToInt16(r.X - static_cast<float>(module.ScrollX));
-            const int16_t ey = IntToInt16(r.Y - static_cast<float>(module.ScrollY));
+            const int16_t ex = IntToInt16(r.X - static_cast<float>(camera.ScrollX));
+            const int16_t ey = IntToInt16(r.Y - static_cast<float>(camera.ScrollY));
             DrawWreckCell(unit.Body(), sheet, BackBuffer(), ex, ey);
             unit.Burn(i);
         });
@@ -181,11 +181,11 @@ void Form1::DrawSelectionBox(int16_t i) {
         float ux = 0, uy = 0;
         squads.Player(robot).GetPosition(ux, uy);
         DrawUnitBox(module.PlayerRobots(robot).Kind,
-                    RoundToInt32(ux - static_cast<float>(module.ScrollX)),
-                    RoundToInt32(uy - static_cast<float>(module.ScrollY)));
+                    RoundToInt32(ux - static_cast<float>(camera.ScrollX)),
+                    RoundToInt32(uy - static_cast<float>(camera.ScrollY)));
     } else if (i == controls.SelectedUnit && module.PlayerRobots(i).Alive) {
-        DrawUnitBox(module.PlayerRobots(i).Kind, module.PlayerDrawX - module.ScrollX,
-                    module.PlayerDrawY - module.ScrollY);
+        DrawUnitBox(module.PlayerRobots(i).Kind, module.PlayerDrawX - camera.ScrollX,
+                    module.PlayerDrawY - camera.ScrollY);
     }
 }
 
@@ -211,14 +211,14 @@ void Form1::FlyAllShots() {
             RobotRecord& firer = module.EnemyRobots(i);
             shots::UpdateEnemyBullets(module, i);
             DrawShots(firer, firer.Kind == 1 ? *pictures.surfBullets : *pictures.surfSBullet,
-                      BackBuffer(), module.ScrollX, module.ScrollY);
+                      BackBuffer(), camera.ScrollX, camera.ScrollY);
             shots::EndShotPass(firer);
         });
         Guarded([&] {
             RobotRecord& firer = module.PlayerRobots(i);
             shots::UpdatePlayerBullets(module, i);
             DrawShots(firer, firer.Kind == 1 ? *pictures.surfBulletR : *pictures.surfRBullet,
-                      BackBuffer(), module.ScrollX, module.ScrollY);
+                      BackBuffer(), camera.ScrollX, camera.ScrollY);
             shots::EndShotPass(firer);
         });
     }

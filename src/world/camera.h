@@ -14,6 +14,13 @@ inline constexpr int32_t kScrollStep = 50;
 /// whole step stays inside the world; direction 0 never moves.
 int32_t ClampScroll(int32_t direction, int32_t position, int32_t view, int32_t world);
 
+/// A player's camera: the world point at the screen's top-left corner. Each player looks
+/// where they like; the match never reads it.
+struct Camera {
+    int16_t ScrollX = 0;
+    int16_t ScrollY = 0;
+};
+
 struct CameraPoint {
     int16_t x = 0;
     int16_t y = 0;
