@@ -59,7 +59,7 @@ LoopRecording RecordTwoMatches() {
 
     scripted.AddTitleEvent({Type::Key, platform::kKeySpace});
     scripted.AddEvent(3, {Type::Move, 0, 0, 300, 200});
-    scripted.AddEvent(5, {Type::Key, 'P'});
+    scripted.AddEvent(5, {Type::Key, platform::kKeyP});
     scripted.AddEvent(30, {Type::FocusLost});
     // While a match stands its pass stands too: what ends a pause comes from the hook, into
     // the pass it stands in, through the recorder.
@@ -70,10 +70,10 @@ LoopRecording RecordTwoMatches() {
         const auto now = [&](platform::Notification n) { scripted.AddEvent(pass, n); };
         if (form.Paused()) {
             ++standing;
-            if (standing == 20) now({Type::Key, 'P'});              // the end of the first
-            if (standing == 30) now({Type::Move, 0, 0, 310, 210});  // the pointer moves
-            if (standing == 35) now({Type::Key, 256 + 58});         // F1 over the focus pause
-            if (standing == 45) now({Type::Key, 'P'});              // P ends both
+            if (standing == 20) now({Type::Key, platform::kKeyP});   // the end of the first
+            if (standing == 30) now({Type::Move, 0, 0, 310, 210});   // the pointer moves
+            if (standing == 35) now({Type::Key, platform::kKeyF1});  // F1 over the focus pause
+            if (standing == 45) now({Type::Key, platform::kKeyP});   // P ends both
         }
         if (form.EndShown() && ++idle == 3) {
             now({Type::Key, platform::kKeySpace});

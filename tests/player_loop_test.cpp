@@ -17,9 +17,9 @@ namespace {
 
 using Type = platform::Notification::Type;
 
-constexpr int16_t kKeyP = 'P';
-constexpr int16_t kKeyPause = 256 + 72;
-constexpr int16_t kKeyF1 = 256 + 58;
+using platform::kKeyF1;
+using platform::kKeyP;
+using platform::kKeyPause;
 /// How many paused passes a pause lasts in these tests: 3.2 s of the headless clock.
 constexpr int kPausedPasses = 200;
 

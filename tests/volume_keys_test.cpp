@@ -2,6 +2,7 @@
 // how long the level line shows.
 #include <gtest/gtest.h>
 
+#include "platform/events/key_codes.h"
 #include "platform/sound/headless_audio.h"
 #include "shell/volume_keys.h"
 #include "test_support.h"
@@ -18,11 +19,11 @@ TEST(VolumeKeysTest, EachPhysicalKeyCountsOnce) {
         VolumeKey key;
     } cases[] = {
         {"M", 'M', 'm', VolumeKey::Mute},
-        {"-", 256 + 45, '-', VolumeKey::Quieter},
-        {"+ (Shift and =)", 256 + 46, '=', VolumeKey::Louder},
-        {"+ of its own", 256 + 48, '+', VolumeKey::Louder},
-        {"keypad -", 256 + 86, 0, VolumeKey::Quieter},
-        {"keypad +", 256 + 87, 0, VolumeKey::Louder},
+        {"-", platform::kKeyMinus, '-', VolumeKey::Quieter},
+        {"+ (Shift and =)", platform::kKeyEquals, '=', VolumeKey::Louder},
+        {"+ of its own", platform::ScancodeKey(48), '+', VolumeKey::Louder},
+        {"keypad -", platform::kKeypadMinus, 0, VolumeKey::Quieter},
+        {"keypad +", platform::kKeypadPlus, 0, VolumeKey::Louder},
         {"P", 'P', 'p', VolumeKey::None},
         {"space", 32, 32, VolumeKey::None},
         {"Esc", 27, 27, VolumeKey::None},

@@ -8,19 +8,18 @@
 
 #include "headless/replay.h"
 #include "headless/replay_pace.h"
+#include "platform/events/key_codes.h"
 
 namespace salvo::headless {
 
 namespace {
 
-/// Keys as the event pump sends them; keys that type no character go down as 256 + their USB
-/// scancode.
-constexpr int16_t kKeyEscape = 27;
-constexpr int16_t kKeySpace = 32;
-constexpr int16_t kKeyP = 'P';
-constexpr int16_t kKeyPause = 256 + 72;
-constexpr int16_t kKeyRight = 256 + 79;
-constexpr int16_t kCharStep = '.';
+using platform::kKeyEscape;
+using platform::kKeyP;
+using platform::kKeyPause;
+using platform::kKeyRight;
+using platform::kKeySpace;
+constexpr int16_t kCharStep = platform::kCharPoint;
 /// A frame shown at most this often, whatever the speed: the screen's 60 a second.
 constexpr uint32_t kFrameMs = 16;
 /// The viewer's keys are looked at this often while the game runs.

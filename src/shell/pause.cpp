@@ -8,11 +8,9 @@
 namespace salvo {
 
 namespace {
-/// Keys as the event pump sends them: letters as their capital, keys that type no character as
-/// 256 + their USB scancode.
-constexpr int16_t kKeyP = 'P';
-constexpr int16_t kKeyPause = 256 + 72;
-constexpr int16_t kKeyF1 = 256 + 58;
+using platform::kKeyF1;
+using platform::kKeyP;
+using platform::kKeyPause;
 /// The help over the battlefield, above the status bar at 365.
 constexpr int kHelpWidth = 380;
 constexpr int kHelpHeight = 250;

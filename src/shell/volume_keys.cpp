@@ -1,13 +1,13 @@
 #include "shell/volume_keys.h"
 
+#include "platform/events/key_codes.h"
+
 namespace salvo {
 
 namespace {
-/// Keys as the event pump sends them: letters go down as their capital, keys that type no
-/// character as 256 + their USB scancode (the keypad's - is 86, its + is 87).
-constexpr int16_t kKeyM = 'M';
-constexpr int16_t kKeypadMinus = 256 + 86;
-constexpr int16_t kKeypadPlus = 256 + 87;
+using platform::kKeyM;
+using platform::kKeypadMinus;
+using platform::kKeypadPlus;
 constexpr uint32_t kLineShowsMs = 2000;
 }  // namespace
 
@@ -26,10 +26,10 @@ VolumeKey VolumeKeyDown(int16_t keyCode) {
 
 VolumeKey VolumeKeyPress(int16_t charCode) {
     switch (charCode) {
-        case '-':
+        case platform::kCharMinus:
             return VolumeKey::Quieter;
-        case '+':
-        case '=':
+        case platform::kCharPlus:
+        case platform::kCharEquals:
             return VolumeKey::Louder;
         default:
             return VolumeKey::None;

@@ -3,15 +3,14 @@
 
 #include <cstdint>
 
+#include "platform/events/key_codes.h"
+
 namespace salvo::platform {
 
 /// Mouse buttons as the game numbers them.
 enum MouseButton : int16_t { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 /// Modifier bits of the `shift` argument of the mouse notifications.
 enum ShiftState : int16_t { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
-/// Key codes the game reacts to (also their character codes).
-inline constexpr int16_t kKeyEscape = 27;
-inline constexpr int16_t kKeySpace = 32;
 
 /// Implemented by the game window. Every call arrives on the game's one thread, and only from
 /// inside EventPump::DoEvents. Mouse positions are logical screen pixels, 0..639 and 0..479.
