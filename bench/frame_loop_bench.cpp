@@ -65,14 +65,14 @@ void RunMatch(benchmark::State& state, const std::function<void(Form1&)>& setUp)
 }
 
 void Order(Form1& form, int16_t i, int16_t x, int16_t y) {
-    units::clsRobot& robot = *form.squads.PlayerUnits(i);
+    units::clsRobot& robot = *form.match.Arrange().squads.PlayerUnits(i);
     robot.SetDestination(x, y);
     float px = 0, py = 0;
     robot.GetPosition(px, py);
     robot.Getdir(px, py, x, y);
-    robot.Turn(form.module.TurnDir);
-    form.module.PlayerRobots(i).OrderX = x;
-    form.module.PlayerRobots(i).OrderY = y;
+    robot.Turn(form.match.State().module.TurnDir);
+    form.match.Arrange().module.PlayerRobots(i).OrderX = x;
+    form.match.Arrange().module.PlayerRobots(i).OrderY = y;
 }
 
 void BM_FrameCopy(benchmark::State& state) {
@@ -103,12 +103,14 @@ void BM_TwelveFighting(benchmark::State& state) {
     // All twelve within 250 pixels of each other around the middle of the screen, salvoes in
     // flight and wrecks burning once the first robots fall.
     RunMatch(state, [](Form1& form) {
-        Module1& m = form.module;
+        Module1& m = form.match.Arrange().module;
         form.camera = {1000, 1000};
         for (int16_t i = 0; i <= 5; ++i) {
             const auto x = static_cast<int16_t>(1160 + 60 * (i % 3));
-            form.squads.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
-            form.squads.EnemyUnits(i)->SetPosition(x, static_cast<int16_t>(1260 + 60 * (i / 3)));
+            form.match.Arrange().squads.PlayerUnits(i)->SetPosition(
+                x, static_cast<int16_t>(1120 + 60 * (i / 3)));
+            form.match.Arrange().squads.EnemyUnits(i)->SetPosition(
+                x, static_cast<int16_t>(1260 + 60 * (i / 3)));
             m.EnemyRobots(i).SavedOrderX = m.EnemyRobots(i).SavedOrderY = 0;
         }
     });
@@ -160,13 +162,13 @@ class Commander {
         form_.Click();
     }
     void SendIdleRobotsToTheEnemy() {
-        Module1& m = form_.module;
+        Module1& m = form_.match.Arrange().module;
         const RobotRecord* target = nullptr;
         for (const RobotRecord& enemy : m.EnemyRobots)
             if (!target && enemy.Alive && enemy.OrderX > 0 && enemy.OrderY > 0) target = &enemy;
         if (!target) return;
         for (int16_t i = 0; i <= 5; ++i) {
-            const units::RobotBody& b = form_.squads.PlayerUnits(i)->Body();
+            const units::RobotBody& b = form_.match.State().squads.PlayerUnits(i)->Body();
             if (!m.PlayerRobots(i).Alive ||
                 std::hypot(b.posX - target->OrderX, b.posY - target->OrderY) <= 300)
                 continue;

@@ -193,11 +193,11 @@ TEST_F(AudioGameTest, PlaySoundReachesTheSlotAndUnloadReleasesEverything) {
 
 TEST_F(AudioGameTest, AFightIsHeardBySideAndKind) {
     StartMatch();
-    Module1& m = form->module;
+    Module1& m = form->match.Arrange().module;
     // An enemy robot of each kind among the player's robots: everybody is within range.
     const struct { int16_t index, x, y; } arrivals[] = {{0, 330, 330}, {3, 430, 230}};
     for (const auto& a : arrivals) {
-        form->squads.EnemyUnits(a.index)->SetPosition(a.x, a.y);
+        form->match.Arrange().squads.EnemyUnits(a.index)->SetPosition(a.x, a.y);
         m.EnemyRobots(a.index).X = a.x;
         m.EnemyRobots(a.index).Y = a.y;
     }

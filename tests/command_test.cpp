@@ -29,7 +29,9 @@ class CommandTest : public test::GameFixture {
         // from the enemy's corner.
         for (int16_t i = 0; i <= 5; ++i) Place(i, static_cast<int16_t>(1200 + 100 * i), 1200);
     }
-    void Place(int16_t i, int16_t x, int16_t y) { form->squads.PlayerUnits(i)->SetPosition(x, y); }
+    void Place(int16_t i, int16_t x, int16_t y) {
+        form->match.Arrange().squads.PlayerUnits(i)->SetPosition(x, y);
+    }
     void Mouse(int32_t pass, Type type, float x, float y, int16_t button = 0, int16_t shift = 0) {
         pump.AddEvent(pass, {type, button, shift, x, y});
     }
@@ -111,7 +113,8 @@ TEST_F(CommandTest, MiniMapPressKeepsTheSelectionAndItsReleaseOnlyShowsTheMessag
     EXPECT_TRUE(form->message.messageVisible);
     EXPECT_EQ(form->message.messageFrame, 30) << "the count is not restarted by the release";
     EXPECT_EQ(form->controls.SelectedUnit, 2);
-    EXPECT_EQ(form->module.PlayerRobots(2).OrderX, 0) << "no order from a minimap press";
+    EXPECT_EQ(form->match.State().module.PlayerRobots(2).OrderX, 0)
+        << "no order from a minimap press";
 }
 
 TEST_F(CommandTest, PressOnThePlayfieldReleasedInTheMiniMapSelectsAtTheReleasePoint) {
@@ -180,15 +183,15 @@ TEST_F(CommandTest, BandThatCatchesNothingLeavesTheModifierSet) {
 
 TEST_F(CommandTest, OrdersDoNotLookAtAlive) {
     Place(2, 300, 300);
-    form->module.PlayerRobots(2).Alive = false;
+    form->match.Arrange().module.PlayerRobots(2).Alive = false;
     form->MouseDown(kLeftButton, 0, 300, 280);
     form->MouseUp(kLeftButton, 0, 300, 280);
     ASSERT_EQ(form->controls.SelectedUnit, 2) << "a wreck can be selected";
     form->MouseMove(0, 0, 500, 100);
     form->MouseDown(kRightButton, 0, 500, 100);
     form->MouseUp(kRightButton, 0, 500, 100);
-    EXPECT_EQ(form->module.PlayerRobots(2).OrderX, 500);
-    EXPECT_EQ(form->module.PlayerRobots(2).OrderY, 100);
+    EXPECT_EQ(form->match.State().module.PlayerRobots(2).OrderX, 500);
+    EXPECT_EQ(form->match.State().module.PlayerRobots(2).OrderY, 100);
 }
 
 TEST_F(CommandTest, OrderToAGroupOfThreeSendsAllToTheSamePoint) {
@@ -200,7 +203,7 @@ TEST_F(CommandTest, OrderToAGroupOfThreeSendsAllToTheSamePoint) {
     Mouse(1, Type::Move, 320, 320, kLeftButton, platform::kShiftMask);
     Mouse(1, Type::Up, 320, 320, kLeftButton, platform::kShiftMask);
     ClickAt(2, kRightButton, 500, 300);
-    const Module1& m = form->module;
+    const Module1& m = form->match.State().module;
     std::map<int16_t, double> startDistance;
     RunPasses(300, [&](int64_t pass, const platform::Surface&) {
         if (pass != 2) return;
@@ -208,8 +211,8 @@ TEST_F(CommandTest, OrderToAGroupOfThreeSendsAllToTheSamePoint) {
             SCOPED_TRACE(i);
             EXPECT_EQ(m.PlayerRobots(i).OrderX, 500);
             EXPECT_EQ(m.PlayerRobots(i).OrderY, 300);
-            EXPECT_TRUE(form->squads.PlayerUnits(i)->Body().moving);
-            const units::RobotBody& b = form->squads.PlayerUnits(i)->Body();
+            EXPECT_TRUE(form->match.State().squads.PlayerUnits(i)->Body().moving);
+            const units::RobotBody& b = form->match.State().squads.PlayerUnits(i)->Body();
             startDistance[i] = std::hypot(500 - b.posX, 300 - b.posY);
         }
     });
@@ -217,7 +220,7 @@ TEST_F(CommandTest, OrderToAGroupOfThreeSendsAllToTheSamePoint) {
     EXPECT_EQ(m.PlayerRobots(3).OrderX, 0) << "robots outside the group get no order";
     for (int16_t i = 0; i <= 2; ++i) {
         SCOPED_TRACE(i);
-        const units::RobotBody& b = form->squads.PlayerUnits(i)->Body();
+        const units::RobotBody& b = form->match.State().squads.PlayerUnits(i)->Body();
         EXPECT_LT(std::hypot(500 - b.posX, 300 - b.posY), startDistance[i] - 150)
             << "walked most of the way in five seconds";
     }
@@ -246,7 +249,8 @@ TEST_F(CommandTest, RightClickWithNothingSelectedAnswersForTwentyFivePasses) {
     const std::vector<std::string> answers = {"on your commands", "yes commander",
                                               "at your orders"};
     EXPECT_NE(std::find(answers.begin(), answers.end(), form->message.messageText), answers.end());
-    for (int16_t i = 0; i <= 5; ++i) EXPECT_EQ(form->module.PlayerRobots(i).OrderX, 0) << i;
+    for (int16_t i = 0; i <= 5; ++i)
+        EXPECT_EQ(form->match.State().module.PlayerRobots(i).OrderX, 0) << i;
 }
 
 TEST_F(CommandTest, AllThreeAnswersComeUp) {

@@ -13,12 +13,12 @@ class Corner : public test::GameFixture {};
 
 TEST_F(Corner, ARobotThereWithNoEnemyNearTakesNoDamage) {
     StartMatch();
-    Module1& m = form->module;
+    Module1& m = form->match.Arrange().module;
     // At the start the camera shows the top-left corner: screen and world points coincide.
     pump.SetPumpHook([&] {
         if (form->PassNumber() != 1) return;
         float x = 0, y = 0;
-        form->squads.PlayerUnits(0)->GetPosition(x, y);
+        form->match.State().squads.PlayerUnits(0)->GetPosition(x, y);
         const float boxY = y - 30;  // inside the robot's selection box, which reaches up
         form->MouseDown(platform::kLeftButton, 0, x, boxY);
         form->MouseUp(platform::kLeftButton, 0, x, boxY);
@@ -46,7 +46,7 @@ TEST_F(Corner, ARobotThereWithNoEnemyNearTakesNoDamage) {
     EXPECT_GT(nearestEnemy, 1000) << "no enemy came near";
     EXPECT_TRUE(m.PlayerRobots(0).Alive);
     EXPECT_EQ(worstDamage, 0);
-    EXPECT_EQ(form->playerLosses, 0);
+    EXPECT_EQ(form->match.State().playerLosses, 0);
 }
 
 }  // namespace

@@ -35,22 +35,22 @@ class EndScreenTest : public test::GameFixture {
 TEST_F(EndScreenTest, OutlivesAScoreOverflowUntilThePlayerLeaves) {
     StartMatch();
     form->controls.mouseX = form->controls.mouseY = 0;  // the cursor away from the end picture
-    form->clockMinutes = 10;  // the next clock tick reads 10:01 and ends the match
-    form->module.PlayerScore = 32700;
+    form->match.Arrange().clockMinutes = 10;  // the next clock tick reads 10:01 and ends the match
+    form->match.Arrange().module.PlayerScore = 32700;
     RunUntilLoopEnds();
     ASSERT_TRUE(form->LoopFinished());
     ASSERT_FALSE(form->loop.running);
     // Five bases score 60 a tick: the first scoring tick on the end screen still fits 16 bits
     // (32760), the second would make 32820.
-    for (int i = 1; i <= 5; ++i) form->module.Bases(i).Owner = world::kPlayerOwned;
+    for (int i = 1; i <= 5; ++i) form->match.Arrange().module.Bases(i).Owner = world::kPlayerOwned;
     const int flips = display.FlipCount();
     EXPECT_EQ(WinPictureMismatches(), 0) << "the victory picture is shown";
 
     EXPECT_NO_THROW(IdleTicks(60)) << "scoring ticks that overflow are skipped";
     EXPECT_FALSE(form->Unloaded());
     EXPECT_TRUE(display.IsOpen());
-    EXPECT_EQ(form->module.PlayerScore, 32760) << "the last score that fits";
-    EXPECT_EQ(form->clockMinutes, 11) << "the clock counts on";
+    EXPECT_EQ(form->match.State().module.PlayerScore, 32760) << "the last score that fits";
+    EXPECT_EQ(form->match.State().clockMinutes, 11) << "the clock counts on";
     EXPECT_EQ(display.FlipCount(), flips) << "nothing is drawn any more";
     EXPECT_EQ(WinPictureMismatches(), 0) << "the end picture stays";
 

@@ -250,16 +250,18 @@ void PlayFight(const std::function<void(const Form1&, const Surface&)>& seeFrame
         if (form.PassNumber() != 1) return;
         // Twelve robots within reach of each other in the middle of the screen, one player
         // robot across the screen's left edge and one enemy across its bottom edge.
-        Module1& m = form.module;
+        Module1& m = form.match.Arrange().module;
         form.camera = {1000, 1000};
         for (int16_t i = 0; i <= 4; ++i) {
             const auto x = static_cast<int16_t>(1160 + 60 * (i % 3));
-            form.squads.PlayerUnits(i)->SetPosition(x, static_cast<int16_t>(1120 + 60 * (i / 3)));
-            form.squads.EnemyUnits(i)->SetPosition(x, static_cast<int16_t>(1260 + 60 * (i / 3)));
+            form.match.Arrange().squads.PlayerUnits(i)->SetPosition(
+                x, static_cast<int16_t>(1120 + 60 * (i / 3)));
+            form.match.Arrange().squads.EnemyUnits(i)->SetPosition(
+                x, static_cast<int16_t>(1260 + 60 * (i / 3)));
             m.EnemyRobots(i).SavedOrderX = m.EnemyRobots(i).SavedOrderY = 0;
         }
-        form.squads.PlayerUnits(5)->SetPosition(1010, 1200);
-        form.squads.EnemyUnits(5)->SetPosition(1300, 1470);
+        form.match.Arrange().squads.PlayerUnits(5)->SetPosition(1010, 1200);
+        form.match.Arrange().squads.EnemyUnits(5)->SetPosition(1300, 1470);
         m.EnemyRobots(5).SavedOrderX = m.EnemyRobots(5).SavedOrderY = 0;
     });
     // A band dragged with Shift over the fight, an order (and its acknowledgement), then the
@@ -333,7 +335,7 @@ TEST(FastPathsTest, AScriptedFightLooksTheSameWithEveryShortcutOff) {
             ++passes;
             band += form.controls.leftDown && form.controls.shiftPressed;
             message += form.message.messageVisible;
-            const Module1& m = form.module;
+            const Module1& m = form.match.State().module;
             for (int16_t i = 0; i <= 5; ++i) {
                 wrecks += !m.PlayerRobots(i).Alive + !m.EnemyRobots(i).Alive;
                 shots += !m.PlayerRobots(i).Bullets.empty() + !m.EnemyRobots(i).Bullets.empty();

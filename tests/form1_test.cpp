@@ -20,14 +20,14 @@ TEST_F(Form1Test, LoadSetsTheStartValues) {
     form->Load();
     EXPECT_EQ(form->worldWidth, 2600);
     EXPECT_EQ(form->worldHeight, 2600);
-    EXPECT_EQ(form->module.MapGrid.Columns(), 20);
+    EXPECT_EQ(form->match.State().module.MapGrid.Columns(), 20);
     EXPECT_EQ(form->controls.SelectedUnit, -1);
     EXPECT_EQ(form->message.messageFrames, 25);
     EXPECT_EQ(form->message.messageRect, (platform::Rect{0, 0, 0, 15}));
     EXPECT_EQ(form->controls.selection.size(), 1u);
     EXPECT_EQ(form->miniMapLeft, 10);
     EXPECT_EQ(form->miniMapTop, 390);
-    for (const world::BaseRecord& b : form->module.Bases) {
+    for (const world::BaseRecord& b : form->match.State().module.Bases) {
         EXPECT_GT(b.X, 130);
         EXPECT_EQ(b.Owner, world::kNeutral);
     }
@@ -217,9 +217,9 @@ class MatchClockTest : public test::GameFixture {
     }
     void Own(int player, int enemy) {
         for (int i = 1; i <= 5; ++i)
-            form->module.Bases(i).Owner = i <= player           ? world::kPlayerOwned
-                                          : i <= player + enemy ? world::kEnemyOwned
-                                                                : world::kNeutral;
+            form->match.Arrange().module.Bases(i).Owner = i <= player ? world::kPlayerOwned
+                                                          : i <= player + enemy ? world::kEnemyOwned
+                                                                                : world::kNeutral;
     }
 };
 
@@ -227,36 +227,37 @@ TEST_F(MatchClockTest, ScoresOwnedBasesEveryTenSeconds) {
     const int points[6] = {0, 4, 12, 24, 40, 60};
     for (int owned = 0; owned <= 5; ++owned) {
         SCOPED_TRACE(owned);
-        form->module.PlayerScore = form->module.EnemyScore = 0;
+        form->match.Arrange().module.PlayerScore = form->match.Arrange().module.EnemyScore = 0;
         Own(owned, 5 - owned);
         Tick(9);
-        EXPECT_EQ(form->module.PlayerScore, 0);
+        EXPECT_EQ(form->match.State().module.PlayerScore, 0);
         Tick(1);
-        EXPECT_EQ(form->module.PlayerScore, points[owned]);
-        EXPECT_EQ(form->module.EnemyScore, points[5 - owned]);
-        EXPECT_EQ(form->playerBaseCount, owned);
-        EXPECT_EQ(form->module.PlayerLeads, owned >= 3);
+        EXPECT_EQ(form->match.State().module.PlayerScore, points[owned]);
+        EXPECT_EQ(form->match.State().module.EnemyScore, points[5 - owned]);
+        EXPECT_EQ(form->match.State().playerBaseCount, owned);
+        EXPECT_EQ(form->match.State().module.PlayerLeads, owned >= 3);
     }
 }
 
 TEST_F(MatchClockTest, MinuteTurnsAndScoresAtSixty) {
     Own(1, 0);
     Tick(59);
-    EXPECT_EQ(form->clockSeconds, 59);
-    EXPECT_EQ(form->module.PlayerScore, 5 * 4);
+    EXPECT_EQ(form->match.State().clockSeconds, 59);
+    EXPECT_EQ(form->match.State().module.PlayerScore, 5 * 4);
     Tick(1);
-    EXPECT_EQ(form->clockMinutes, 1);
-    EXPECT_EQ(form->clockSeconds, 0);
-    EXPECT_EQ(form->module.PlayerScore, 6 * 4) << "the tick that turns 0:59 into 1:00 scores";
+    EXPECT_EQ(form->match.State().clockMinutes, 1);
+    EXPECT_EQ(form->match.State().clockSeconds, 0);
+    EXPECT_EQ(form->match.State().module.PlayerScore, 6 * 4)
+        << "the tick that turns 0:59 into 1:00 scores";
     Tick(10);
-    EXPECT_EQ(form->module.PlayerScore, 7 * 4);
+    EXPECT_EQ(form->match.State().module.PlayerScore, 7 * 4);
 }
 
 TEST_F(MatchClockTest, MatchEndsAtTenOhOneAndATieIsADefeat) {
     form->loop.running = true;
     Tick(599);
-    EXPECT_EQ(form->clockMinutes, 9);
-    EXPECT_EQ(form->clockSeconds, 59);
+    EXPECT_EQ(form->match.State().clockMinutes, 9);
+    EXPECT_EQ(form->match.State().clockSeconds, 59);
     Tick(1);
     EXPECT_TRUE(form->loop.running) << "10:00";
     Tick(1);

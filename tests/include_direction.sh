@@ -15,15 +15,16 @@ program 0
 headless 1
 shell 2
 input 3
-units 3
-shots 3
-records 4
-world 5
-gfx 5
-audio 5
-recording 6
-platform 7
-common 7'
+match 4
+units 5
+shots 5
+records 6
+world 7
+gfx 7
+audio 7
+recording 8
+platform 9
+common 9'
 
 # One line per include of a file of the game: "FILE:LINE FROM_FOLDER TO_FOLDER".
 includes=$(grep -rn -E --include='*.h' --include='*.cpp' \

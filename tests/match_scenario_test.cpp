@@ -28,7 +28,7 @@ class MatchScenario : public test::GameFixture {
     /// own mouse notifications.
     void Order(int16_t i, int16_t x, int16_t y) {
         float ux = 0, uy = 0;
-        form->squads.PlayerUnits(i)->GetPosition(ux, uy);
+        form->match.State().squads.PlayerUnits(i)->GetPosition(ux, uy);
         const auto [rx, ry] = LookAt(ux, uy - 30);  // the hit box reaches 72 pixels up
         form->MouseDown(platform::kLeftButton, 0, rx, ry);
         form->MouseUp(platform::kLeftButton, 0, rx, ry);
@@ -44,14 +44,14 @@ class MatchScenario : public test::GameFixture {
     /// are. A click that selects another robot standing over the one meant sends that one, as
     /// for a player.
     void SendIdleRobotsToTheEnemy() {
-        Module1& m = form->module;
+        Module1& m = form->match.Arrange().module;
         const RobotRecord* errand = nullptr;
         for (const RobotRecord& enemy : m.EnemyRobots)
             if (!errand && enemy.Alive && enemy.OrderX > 0 && enemy.OrderY > 0) errand = &enemy;
         if (!errand) return;
         const RobotRecord& target = *errand;
         for (int16_t i = 0; i <= 5; ++i) {
-            const units::RobotBody& b = form->squads.PlayerUnits(i)->Body();
+            const units::RobotBody& b = form->match.State().squads.PlayerUnits(i)->Body();
             const bool far = std::hypot(b.posX - target.OrderX, b.posY - target.OrderY) > 300;
             // Points 80 pixels apart, so that the robots do not jostle for one.
             if (far && m.PlayerRobots(i).Alive)
@@ -63,7 +63,7 @@ class MatchScenario : public test::GameFixture {
 
 TEST_F(MatchScenario, FightsDeathsRespawnsAndTheEndPicture) {
     StartMatch();
-    Module1& m = form->module;
+    Module1& m = form->match.Arrange().module;
     pump.SetPumpHook([&] {
         if (form->PassNumber() % 600 == 0) SendIdleRobotsToTheEnemy();
         if (getenv("SCEN_DEBUG") && form->PassNumber() % 1200 == 0) {
@@ -71,7 +71,7 @@ TEST_F(MatchScenario, FightsDeathsRespawnsAndTheEndPicture) {
                         m.EnemyRobots(0).OrderX, m.EnemyRobots(0).OrderY);
             for (int i = 0; i < 6; ++i)
                 std::printf("P%d(%.0f,%.0f,%d) ", i, m.PlayerRobots(i).X, m.PlayerRobots(i).Y,
-                            form->squads.PlayerUnits(i)->Body().moving);
+                            form->match.State().squads.PlayerUnits(i)->Body().moving);
             for (int i = 0; i < 6; ++i)
                 std::printf("E%d(%.0f,%.0f) ", i, m.EnemyRobots(i).X, m.EnemyRobots(i).Y);
             std::printf("\n");
@@ -106,12 +106,12 @@ TEST_F(MatchScenario, FightsDeathsRespawnsAndTheEndPicture) {
     });
     RunUntilLoopEnds();
 
-    EXPECT_EQ(form->clockMinutes, 10);
-    EXPECT_EQ(form->clockSeconds, 1);
-    EXPECT_GT(form->playerKills, 0);
-    EXPECT_GT(form->enemyKills, 0);
-    EXPECT_EQ(form->playerKills, form->enemyLosses);
-    EXPECT_EQ(form->enemyKills, form->playerLosses);
+    EXPECT_EQ(form->match.State().clockMinutes, 10);
+    EXPECT_EQ(form->match.State().clockSeconds, 1);
+    EXPECT_GT(form->match.State().playerKills, 0);
+    EXPECT_GT(form->match.State().enemyKills, 0);
+    EXPECT_EQ(form->match.State().playerKills, form->match.State().enemyLosses);
+    EXPECT_EQ(form->match.State().enemyKills, form->match.State().playerLosses);
     EXPECT_GT(respawns, 0);
     EXPECT_GT(ownerChanges, 5) << "bases change hands";
     EXPECT_TRUE(scoresGrowByTheTable);
@@ -119,8 +119,8 @@ TEST_F(MatchScenario, FightsDeathsRespawnsAndTheEndPicture) {
         m.PlayerScore > m.EnemyScore ? *form->pictures.surfWin : *form->pictures.surfLose;
     EXPECT_EQ(endPixel, picture.GetPixel(100, 50)) << "the end picture at (220, 170)";
     std::printf("final score %d : %d, player kills %d, enemy kills %d, passes %lld\n",
-                m.PlayerScore, m.EnemyScore, form->playerKills, form->enemyKills,
-                static_cast<long long>(form->PassNumber() + 1));
+                m.PlayerScore, m.EnemyScore, form->match.State().playerKills,
+                form->match.State().enemyKills, static_cast<long long>(form->PassNumber() + 1));
 }
 
 }  // namespace

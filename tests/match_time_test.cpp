@@ -2,8 +2,8 @@
 // place in its interval across a pause.
 #include <gtest/gtest.h>
 
+#include "match/match_time.h"
 #include "platform/events/timer.h"
-#include "shell/match_time.h"
 
 namespace salvo {
 namespace {

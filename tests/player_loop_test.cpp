@@ -217,10 +217,11 @@ TEST_F(PlayAgainTest, TheEndPictureOffersAnotherMatchAndSpaceStartsItFresh) {
     StartMatch();
     RunUntilLoopEnds();
     ASSERT_TRUE(form->EndShown());
-    EXPECT_EQ(form->clockMinutes, 0);
-    EXPECT_EQ(form->clockSeconds, 4) << "three seconds, then the end at 0:04";
+    EXPECT_EQ(form->match.State().clockMinutes, 0);
+    EXPECT_EQ(form->match.State().clockSeconds, 4) << "three seconds, then the end at 0:04";
     ASSERT_EQ(results.size(), 1u) << "the finished match goes to the history";
-    EXPECT_EQ(results[0].victory, form->module.PlayerScore > form->module.EnemyScore);
+    EXPECT_EQ(results[0].victory,
+              form->match.State().module.PlayerScore > form->match.State().module.EnemyScore);
     const auto again = gfx::LoadSurface(test::AssetDir() / "again.bmp", 1, 1);
     int shown = 0;
     for (int y = 0; y < 22; y += 3)
@@ -230,31 +231,32 @@ TEST_F(PlayAgainTest, TheEndPictureOffersAnotherMatchAndSpaceStartsItFresh) {
     EXPECT_GT(shown, 300) << "the keys to play again under the end picture";
 
     // Some of the first match's state, to see it go.
-    form->module.PlayerScore = 120;
-    form->playerKills = 3;
+    form->match.Arrange().module.PlayerScore = 120;
+    form->match.Arrange().playerKills = 3;
     form->controls.selection = {0, 1, 2};
     std::vector<std::pair<float, float>> firstPads;
-    for (const world::BaseRecord& b : form->module.Bases) firstPads.push_back({b.X, b.Y});
+    for (const world::BaseRecord& b : form->match.State().module.Bases)
+        firstPads.push_back({b.X, b.Y});
     const int64_t lastPass = form->PassNumber();
     const size_t songStarts = music.Starts().size();
     Idle(10);
     form->KeyPress(platform::kKeySpace);
     EXPECT_FALSE(form->EndShown());
-    EXPECT_EQ(form->module.PlayerScore, 0);
-    EXPECT_EQ(form->module.EnemyScore, 0);
-    EXPECT_EQ(form->playerKills, 0);
-    EXPECT_EQ(form->enemyLosses, 0);
-    EXPECT_EQ(form->clockMinutes, 0);
-    EXPECT_EQ(form->clockSeconds, 0);
+    EXPECT_EQ(form->match.State().module.PlayerScore, 0);
+    EXPECT_EQ(form->match.State().module.EnemyScore, 0);
+    EXPECT_EQ(form->match.State().playerKills, 0);
+    EXPECT_EQ(form->match.State().enemyLosses, 0);
+    EXPECT_EQ(form->match.State().clockMinutes, 0);
+    EXPECT_EQ(form->match.State().clockSeconds, 0);
     EXPECT_EQ(form->controls.selection, std::vector<int16_t>{0});
     EXPECT_EQ(form->camera.ScrollX, 0);
     std::vector<std::pair<float, float>> newPads;
-    for (const world::BaseRecord& b : form->module.Bases) {
+    for (const world::BaseRecord& b : form->match.State().module.Bases) {
         newPads.push_back({b.X, b.Y});
         EXPECT_EQ(b.Owner, world::kNeutral);
     }
     EXPECT_NE(newPads, firstPads) << "new pads at random";
-    for (int16_t i = 0; i <= 5; ++i) EXPECT_TRUE(form->module.PlayerRobots(i).Alive);
+    for (int16_t i = 0; i <= 5; ++i) EXPECT_TRUE(form->match.State().module.PlayerRobots(i).Alive);
 
     std::string firstPass;
     display.SetFlipObserver([&](const platform::Surface&) {

@@ -10,7 +10,7 @@ class RobotPass : public test::GameFixture {};
 
 TEST_F(RobotPass, MatchStartsWithTwelveRobotsAtTheirStartPoints) {
     StartMatch();
-    const Module1& m = form->module;
+    const Module1& m = form->match.State().module;
     for (int i = 0; i <= 5; ++i) {
         EXPECT_TRUE(m.PlayerRobots(i).Alive);
         EXPECT_TRUE(m.EnemyRobots(i).Alive);
@@ -18,11 +18,11 @@ TEST_F(RobotPass, MatchStartsWithTwelveRobotsAtTheirStartPoints) {
         EXPECT_EQ(m.EnemyRobots(i).Kind, i < 3 ? 1 : 2);
         EXPECT_EQ(m.PlayerRobots(i).Bullets.size(), 1u);
         // Frame sizes show that every Kind was set before the first Init.
-        EXPECT_EQ(form->squads.PlayerUnits(i)->Body().frameW, i < 3 ? 82 : 72);
-        EXPECT_EQ(form->squads.EnemyUnits(i)->Body().frameW, i < 3 ? 82 : 80);
+        EXPECT_EQ(form->match.State().squads.PlayerUnits(i)->Body().frameW, i < 3 ? 82 : 72);
+        EXPECT_EQ(form->match.State().squads.EnemyUnits(i)->Body().frameW, i < 3 ? 82 : 80);
     }
     float x = 0, y = 0;
-    form->squads.PlayerUnits(3)->GetPosition(x, y);
+    form->match.State().squads.PlayerUnits(3)->GetPosition(x, y);
     EXPECT_EQ(x, 180);
     EXPECT_EQ(y, 380);
     EXPECT_EQ(m.EnemyRobots(4).X, 2150);
@@ -31,7 +31,7 @@ TEST_F(RobotPass, MatchStartsWithTwelveRobotsAtTheirStartPoints) {
 
 TEST_F(RobotPass, HealthBelowOneDestroysOnceAndTheWreckComesBack) {
     StartMatch();
-    Module1& m = form->module;
+    Module1& m = form->match.Arrange().module;
     pump.SetPumpHook([&] {
         if (form->PassNumber() == 1) {
             m.PlayerRobots(0).Damage = 70.4f;  // 0.6 rounds to 1: still in play
@@ -46,10 +46,10 @@ TEST_F(RobotPass, HealthBelowOneDestroysOnceAndTheWreckComesBack) {
     });
     RunUntilLoopEnds();
     EXPECT_TRUE(m.PlayerRobots(0).Alive);
-    EXPECT_EQ(form->enemyLosses, 1);
-    EXPECT_EQ(form->playerKills, 1);
-    EXPECT_EQ(form->playerLosses, 0);
-    EXPECT_EQ(form->enemyKills, 0);
+    EXPECT_EQ(form->match.State().enemyLosses, 1);
+    EXPECT_EQ(form->match.State().playerKills, 1);
+    EXPECT_EQ(form->match.State().playerLosses, 0);
+    EXPECT_EQ(form->match.State().enemyKills, 0);
     EXPECT_EQ(dotPixel[2], dotPixel[1]) << "the dot is still drawn in the pass of destruction";
     EXPECT_NE(dotPixel[3], dotPixel[2]) << "and not in the next";
     // 18 passes of explosion later the wreck is back near the enemy's corner, repaired.

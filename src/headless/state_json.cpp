@@ -47,7 +47,8 @@ nlohmann::json DescribeRobots(const RobotArray& robots, const Units& objects) {
 }  // namespace
 
 nlohmann::json DescribeState(const Form1& form) {
-    const Module1& m = form.module;
+    const MatchState& s = form.match.State();
+    const Module1& m = s.module;
     nlohmann::json bases = nlohmann::json::array();
     for (const world::BaseRecord& b : m.Bases)
         bases.push_back({{"X", b.X}, {"Y", b.Y}, {"Owner", b.Owner}});
@@ -57,17 +58,17 @@ nlohmann::json DescribeState(const Form1& form) {
                             : std::vector<int16_t>(c.selection.begin() + 1, c.selection.end());
     return {
         {"pass", form.PassNumber()},
-        {"clockMinutes", form.clockMinutes},
-        {"clockSeconds", form.clockSeconds},
+        {"clockMinutes", s.clockMinutes},
+        {"clockSeconds", s.clockSeconds},
         {"ScrollX", form.camera.ScrollX},
         {"ScrollY", form.camera.ScrollY},
         {"PlayerScore", m.PlayerScore},
         {"EnemyScore", m.EnemyScore},
         {"PlayerLeads", m.PlayerLeads},
-        {"playerKills", form.playerKills},
-        {"playerLosses", form.playerLosses},
-        {"enemyKills", form.enemyKills},
-        {"enemyLosses", form.enemyLosses},
+        {"playerKills", s.playerKills},
+        {"playerLosses", s.playerLosses},
+        {"enemyKills", s.enemyKills},
+        {"enemyLosses", s.enemyLosses},
         {"running", form.loop.running},
         {"mouseX", c.mouseX},
         {"mouseY", c.mouseY},
@@ -78,8 +79,8 @@ nlohmann::json DescribeState(const Form1& form) {
         {"messageVisible", form.message.messageVisible},
         {"EnemyTargetBase", m.EnemyTargetBase},
         {"Bases", bases},
-        {"PlayerRobots", DescribeRobots(m.PlayerRobots, form.squads.PlayerUnits)},
-        {"EnemyRobots", DescribeRobots(m.EnemyRobots, form.squads.EnemyUnits)},
+        {"PlayerRobots", DescribeRobots(m.PlayerRobots, s.squads.PlayerUnits)},
+        {"EnemyRobots", DescribeRobots(m.EnemyRobots, s.squads.EnemyUnits)},
     };
 }
 

@@ -1,11 +1,10 @@
 #include "input/mouse.h"
 
 #include "common/numeric.h"
-#include "input/orders.h"
 #include "input/selection_rules.h"
+#include "match/match.h"
 #include "platform/events/window_events.h"
 #include "platform/screen/display.h"
-#include "records/module1.h"
 #include "units/squads.h"
 #include "world/minimap.h"
 
@@ -58,17 +57,17 @@ void SelectByBand(Controls& c, const world::Camera& m, const units::Squads& squa
 
 /// The selection is sent to the cursor's world point; an answer is chosen whoever went.
 void OrderSelection(Controls& c, world::MessageState& message, const world::Camera& camera,
-                    Module1& m, units::Squads& squads, platform::Random& random) {
+                    Match& match) {
     const int16_t px = CheckedInt16(c.mouseX + camera.ScrollX);
     const int16_t py = CheckedInt16(c.mouseY + camera.ScrollY);
+    std::vector<int16_t> robots;
     if (c.groupSelected) {
-        for (size_t k = 1; k < c.selection.size(); ++k)
-            GiveOrder(m, squads, c.selection.at(k), px, py);
+        robots.assign(c.selection.begin() + 1, c.selection.end());
         c.shiftPressed = false;
     } else if (c.SelectedUnit >= 0) {
-        GiveOrder(m, squads, c.SelectedUnit, px, py);
+        robots.push_back(c.SelectedUnit);
     }
-    message.messageText = PickAcknowledgement(random);
+    message.messageText = match.Order(robots, px, py);
 }
 }  // namespace
 
@@ -104,7 +103,8 @@ void MouseDown(Controls& controls, int16_t button, int16_t shift, float x, float
 }
 
 void MouseUp(Controls& controls, world::MessageState& message, const world::Camera& camera,
-             Module1& module, units::Squads& squads, platform::Random& random, float x, float y) {
+             Match& match, float x, float y) {
+    const units::Squads& squads = match.State().squads;
     controls.leftDown = false;
     controls.miniMapDrag = false;
     // The press point decides, not the release point.
@@ -119,7 +119,7 @@ void MouseUp(Controls& controls, world::MessageState& message, const world::Came
         else
             SelectByClick(controls, camera, squads, x, y);
     } else if (controls.mouseButton == kOrderButton) {
-        OrderSelection(controls, message, camera, module, squads, random);
+        OrderSelection(controls, message, camera, match);
     }
 }
 

@@ -7,15 +7,11 @@
 #include <cstdint>
 
 #include "input/controls.h"
-#include "platform/random.h"
 #include "world/camera.h"
 #include "world/message.h"
 
 namespace salvo {
-struct Module1;
-}
-namespace salvo::units {
-struct Squads;
+class Match;
 }
 
 namespace salvo::input {
@@ -30,12 +26,11 @@ void MouseMove(Controls& controls, float x, float y);
 void MouseDown(Controls& controls, int16_t button, int16_t shift, float x, float y);
 
 /// A button went up at (x, y). What it does is decided by the press: after a minimap press it
-/// only shows the acknowledgement; after a right press it gives the order to the player's
-/// robots in `squads` and their records in `module`, and picks the answer with `random`;
-/// after any other press it selects, by the robots' positions in the world seen from the
-/// player's `camera`.
+/// only shows the acknowledgement; after a right press it orders the selected robots to the
+/// world point under the pointer, and shows the match's answer; after any other press it
+/// selects, by the robots' positions in the world seen from the player's `camera`.
 void MouseUp(Controls& controls, world::MessageState& message, const world::Camera& camera,
-             Module1& module, units::Squads& squads, platform::Random& random, float x, float y);
+             Match& match, float x, float y);
 
 /// The click that follows every release: shows the last acknowledgement from the next pass.
 void Click(world::MessageState& message);

@@ -29,9 +29,8 @@ Form1::Form1(PlatformSet platform, std::filesystem::path folder)
       music(platform.music, folder / "Audio"),
       TMR(kTmrIntervalMs, [this] { Guarded([this] { TMR_Timer(); }); }),
       TimerGame(kTimerGameIntervalMs, [this] { Guarded([this] { TimerGame_Timer(); }); }),
+      match(platform.clock, platform.random, [this](int16_t slot) { PlaySound(slot); }),
       platform_(platform),
-      matchTime_(platform.clock),
-      unitServices_{module, matchTime_, platform.random, [this](int16_t slot) { PlaySound(slot); }},
       folder_(std::move(folder)) {
     platform_.pump.Attach(events_, {&TMR, &TimerGame});
 }
@@ -52,12 +51,13 @@ void Form1::Load() {
     music.PlayMusic();
     // The random source arrives seeded: from the clock in the program, fixed in tests.
     world::MapFile map = world::ReadMapFile(folder_ / "map1.txt");
-    module.MapGrid = std::move(map.grid);
+    match.SetMap(std::move(map.grid));
     worldWidth = map.worldWidth;
     worldHeight = map.worldHeight;
     miniMapLeft = 10;
     miniMapTop = 390;
     StartMatchState();
+    match.Start();
 }
 
 void Form1::StartMatchState() {
@@ -66,13 +66,6 @@ void Form1::StartMatchState() {
     controls.mouseButton = 0;
     controls.SelectedUnit = -1;
     controls.selection.assign(1, 0);
-    world::PlaceBases(module.Bases, platform_.random);
-    clockMinutes = clockSeconds = lastScoreSecond = 0;
-    module.EnemyTargetBase = 0;
-    module.PlayerScore = module.EnemyScore = 0;
-    playerBaseCount = enemyBaseCount = 0;
-    module.PlayerLeads = false;
-    playerKills = playerLosses = enemyKills = enemyLosses = 0;
 }
 
 void Form1::DDInitiation() {
@@ -104,7 +97,7 @@ void Form1::Paint() {
     TimerGame.SetEnabled(true, now);
     controls.scrollingX = controls.scrollingY = false;
     camera.ScrollY = camera.ScrollX = 0;
-    CreateRobots();
+    match.CreateRobots();
 }
 
 void Form1::ShowTitleScreen() {
@@ -156,7 +149,7 @@ void Form1::KeyPress(int16_t charCode) {
 void Form1::MouseDown(int16_t button, int16_t shift, float x, float y) {
     // The standing match takes no new press; a press from before the pause may still end.
     // On the title there is nothing to select yet: a click that focuses the window does nothing.
-    if (pause_.paused || !squads.Made()) return;
+    if (pause_.paused || !match.RobotsMade()) return;
     input::MouseDown(controls, button, shift, x, y);
 }
 
@@ -165,12 +158,12 @@ void Form1::MouseMove(int16_t, int16_t, float x, float y) {
 }
 
 void Form1::MouseUp(int16_t, int16_t, float x, float y) {
-    if (!squads.Made()) return;
-    input::MouseUp(controls, message, camera, module, squads, platform_.random, x, y);
+    if (!match.RobotsMade()) return;
+    input::MouseUp(controls, message, camera, match, x, y);
 }
 
 void Form1::Click() {
-    if (!squads.Made()) return;
+    if (!match.RobotsMade()) return;
     input::Click(message);
 }
 

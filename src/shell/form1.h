@@ -4,27 +4,24 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "audio/mod_dx_music.h"
 #include "audio/mod_dx_sound.h"
 #include "gfx/text_surface.h"
 #include "input/controls.h"
 #include "input/loop_flags.h"
+#include "match/match.h"
 #include "platform/events/timer.h"
 #include "platform/events/window_events.h"
 #include "platform/pictures/rect.h"
 #include "platform/pictures/text_font.h"
-#include "records/module1.h"
 #include "shell/guarded_events.h"
-#include "shell/match_time.h"
 #include "shell/pictures.h"
 #include "shell/platform_set.h"
 #include "shell/player_loop.h"
-#include "units/squads.h"
-#include "units/unit_services.h"
 #include "world/camera.h"
 #include "world/message.h"
 
@@ -36,7 +33,7 @@ struct RobotPassSide;
 /// The colour of every text the window draws on the back buffer: the credit and the status.
 inline constexpr uint32_t kTextColour = 0xFFFFFF;
 
-class Form1 final : public platform::WindowEvents {
+class Form1 final : public platform::WindowEvents, private StepObserver {
   public:
     /// `folder` is the program folder holding map1.txt, the pictures and Audio/.
     Form1(PlatformSet platform, std::filesystem::path folder);
@@ -84,9 +81,8 @@ class Form1 final : public platform::WindowEvents {
     /// build of the game plays shorter matches, and the replays of what it recorded.
     void SetMatchSeconds(int seconds);
 
-    Module1 module;               ///< the records the whole match shares
+    Match match;                  ///< the match the window shows and the player commands
     world::Camera camera;         ///< where this player looks: the world at the screen's corner
-    units::Squads squads;         ///< the robot objects of both sides
     input::Controls controls;     ///< the pointer's state: cursor, buttons, scrolling, selection
     world::MessageState message;  ///< the acknowledgement
     input::LoopFlags loop;        ///< the frame loop's flags and what the keys ask of it
@@ -103,35 +99,25 @@ class Form1 final : public platform::WindowEvents {
     int32_t miniMapLeft = 0;
     int32_t miniMapTop = 0;
 
-    float clockMinutes = 0;  ///< match clock, whole numbers
-    float clockSeconds = 0;
-    float lastScoreSecond = 0;
-    uint8_t playerBaseCount = 0;
-    uint8_t enemyBaseCount = 0;
-    int16_t playerKills = 0;
-    int16_t playerLosses = 0;
-    int16_t enemyKills = 0;
-    int16_t enemyLosses = 0;
-
   private:
     void ShowTitleScreen();
     /// The match state every match starts from: no selection or message, new pads at random,
     /// the clock, scores and counts at zero.
     void StartMatchState();
-    /// Creates both sides' robots at their start points; every Kind is set before any Init.
-    void CreateRobots();
     void RunPass();
-    void PlayerTurn(int16_t i);
-    void EnemyTurn(int16_t i);
-    /// One robot's turn in the pass: it thinks, moves, animates and is drawn, with its wreck,
-    /// selection box, health bar and minimap dot.
-    void RobotTurn(const RobotPassSide& side, int16_t i);
-    void FlyAllShots();
-    /// The wreck's explosion; when it ends on the first sheet it runs once more on the second.
-    void BurnWreck(units::RobotUnit& unit, const RobotRecord& r, const uint8_t& sheetSelector,
-                   int16_t i);
-    /// Health-bar frame and fill, the destruction test and the minimap dot of a live robot.
-    void LiveOverlays(const RobotPassSide& side, int16_t i, int32_t bx, int32_t frameTop);
+    // What the window draws while the match steps (robot_pass.cpp).
+    void RobotPlaced(Side side, int16_t i) override;
+    void WreckBurning(Side side, int16_t i, uint8_t sheet) override;
+    void RobotStanding(Side side, int16_t i) override;
+    void RobotCounted(Side side, int16_t i) override;
+    void RobotsDone() override;
+    void ShotsFlown(Side side, int16_t i) override;
+    /// Where a live robot's health frame starts on the screen: its middle, at its top.
+    struct BarPoint {
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    BarPoint HealthBarPoint(const RobotPassSide& side, int16_t i);
     void DrawSelectionBox(int16_t i);
     void DrawUnitBox(uint8_t kind, int32_t px, int32_t py);
     friend class GuardedEvents;
@@ -149,7 +135,6 @@ class Form1 final : public platform::WindowEvents {
     void DrawBand();
     void DrawCursor();
     void FlipAndRecover();
-    void ScoreBases();
     void EndMatch();
 
     // The player's loop around the match (pause.cpp, play_again.cpp).
@@ -170,11 +155,7 @@ class Form1 final : public platform::WindowEvents {
     void DrawRecordLine();
     platform::Surface& BackBuffer() { return platform_.display.BackBuffer(); }
 
-    float endMinutes_ = 10;  ///< the clock reading that ends the match: 10:01
-    float endSeconds_ = 1;
     PlatformSet platform_;
-    MatchTime matchTime_;  ///< the robots' clock: the platform's, less the pauses
-    units::UnitServices unitServices_;
     std::filesystem::path folder_;
     std::unique_ptr<platform::TextFont> font_;
     std::unique_ptr<platform::TextFont> pauseFont_;  ///< opened at the first pause
@@ -182,7 +163,6 @@ class Form1 final : public platform::WindowEvents {
     bool displayOpen_ = false;
     bool unloaded_ = false;
     bool loopFinished_ = false;
-    bool trapArmed_ = false;       ///< from the first flip of the match on, failures skip a step
     GuardedEvents events_{*this};  ///< what the pump delivers the notifications to
     int64_t passNumber_ = -1;
     struct PauseState {
@@ -196,15 +176,8 @@ class Form1 final : public platform::WindowEvents {
 
 template <class Step>
 inline void Form1::Guarded(Step&& step) {
-    if (!trapArmed_) {
-        step();  // before the first flip a failure ends the program
-        return;
-    }
-    try {
-        step();
-    } catch (const std::exception&) {
-        // From the first flip on a failing step is skipped and the game goes on.
-    }
+    // Before the first flip a failure ends the program; from then on the step is skipped.
+    match.Guarded(std::forward<Step>(step));
 }
 
 }  // namespace salvo

@@ -47,17 +47,14 @@ void Form1::RunPass() {
     Guarded([&] {
         const world::TileSet tiles = {pictures.surfTiles(0).get(), pictures.surfTiles(1).get(),
                                       pictures.surfTiles(2).get()};
-        world::DrawTileLayer(module.MapGrid, camera.ScrollX, camera.ScrollY, tiles,
-                             *pictures.surfTileBuffer, BackBuffer(), srcRect, trapArmed_);
+        world::DrawTileLayer(match.State().module.MapGrid, camera.ScrollX, camera.ScrollY, tiles,
+                             *pictures.surfTileBuffer, BackBuffer(), srcRect, match.TrapArmed());
     });
     Guarded([&] { DrawBases(); });
     if (message.messageVisible) ShowMessage();
     Guarded([&] { DrawStatusBar(); });
     Guarded([&] { DrawMiniMap(); });
-    for (int16_t i = 0; i <= 5; ++i) PlayerTurn(i);
-    for (int16_t i = 0; i <= 5; ++i) EnemyTurn(i);
-    Guarded([&] { DrawStatusTexts(); });
-    FlyAllShots();
+    match.Step(*this);
     Guarded([&] { music.UpdateMusic(); });
     Guarded([&] { platform_.pump.DoEvents(); });
     if (unloaded_) return;
@@ -73,6 +70,7 @@ void Form1::MoveCamera() {
 }
 
 void Form1::DrawBases() {
+    const Module1& module = match.State().module;
     srcRect = {0, 0, world::kBaseSize, world::kBaseSize};
     for (int i = 1; i <= 5; ++i) {
         const world::BaseRecord& base = module.Bases(i);
@@ -109,20 +107,23 @@ void Form1::DrawMiniMap() {
     const world::MiniMapPictures minimap{*pictures.surfMiniMap, *pictures.surfMiniBlock,
                                          *pictures.surfMiniNode1, *pictures.surfMiniNode2,
                                          *pictures.surfMiniScreen};
+    const Module1& module = match.State().module;
     world::DrawMiniMap(minimap, module.MapGrid, module.Bases, camera.ScrollX, camera.ScrollY,
                        miniMapLeft, miniMapTop, BackBuffer(), srcRect);
 }
 
 void Form1::DrawStatusTexts() {
+    const MatchState& s = match.State();
+    const Module1& module = s.module;
     platform::Surface& back = BackBuffer();
     back.SetForeColor(kTextColour);
     back.DrawText(*font_, 220, 432, std::to_string(module.PlayerScore));
     back.DrawText(*font_, 572, 432, std::to_string(module.EnemyScore));
-    back.DrawText(*font_, 326, 450, TwoDigits(clockMinutes) + ":" + TwoDigits(clockSeconds));
-    back.DrawText(*font_, 220, 448, std::to_string(playerKills));
-    back.DrawText(*font_, 220, 462, std::to_string(playerLosses));
-    back.DrawText(*font_, 572, 448, std::to_string(enemyKills));
-    back.DrawText(*font_, 572, 462, std::to_string(enemyLosses));
+    back.DrawText(*font_, 326, 450, TwoDigits(s.clockMinutes) + ":" + TwoDigits(s.clockSeconds));
+    back.DrawText(*font_, 220, 448, std::to_string(s.playerKills));
+    back.DrawText(*font_, 220, 462, std::to_string(s.playerLosses));
+    back.DrawText(*font_, 572, 448, std::to_string(s.enemyKills));
+    back.DrawText(*font_, 572, 462, std::to_string(s.enemyLosses));
 }
 
 void Form1::DrawBand() {
@@ -157,7 +158,7 @@ void Form1::DrawCursor() {
 }
 
 void Form1::FlipAndRecover() {
-    trapArmed_ = true;
+    match.ArmTrap();
     Guarded([&] {
         if (platform_.display.Flip() == platform::FlipResult::SurfaceLost)
             platform_.display.Restore();  // the next pass redraws everything

@@ -57,7 +57,7 @@ void Form1::Pause(bool help) {
     const uint32_t now = platform_.clock.TickCount();
     pause_.paused = true;
     pause_.help = pause_.helpPaused = help;
-    matchTime_.Pause(now);
+    match.Stand(now);
     TimerGame.Hold(now);
     // The pump runs before the band and the cursor are drawn: the frame without them.
     if (!pause_.scene)
@@ -69,7 +69,7 @@ void Form1::Pause(bool help) {
 void Form1::Resume() {
     const uint32_t now = platform_.clock.TickCount();
     pause_.paused = pause_.help = pause_.helpPaused = false;
-    matchTime_.Resume(now);
+    match.GoOn(now);
     TimerGame.Resume(now);
     if (playerLoop.pausedChanged) playerLoop.pausedChanged(false);
 }

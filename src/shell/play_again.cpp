@@ -30,10 +30,7 @@ void Form1::PlayAgain() {
     endShown_ = false;
     // The new match starts as the first did: the records of a fresh match on the same map,
     // new pads, the pointer where it is, the camera, clock, scores and counts at zero.
-    world::MapGrid grid = std::move(module.MapGrid);
-    module = Module1{};
     camera = world::Camera{};
-    module.MapGrid = std::move(grid);
     const int16_t mouseX = controls.mouseX;
     const int16_t mouseY = controls.mouseY;
     controls = input::Controls{};
@@ -41,13 +38,14 @@ void Form1::PlayAgain() {
     controls.mouseY = mouseY;
     message = world::MessageState{};
     StartMatchState();
+    match.Restart();
     loopFinished_ = false;
     // As after the title: the timers from now, the camera at the top-left corner, the robots
     // at their corners. The loop starts at the next pump.
     const uint32_t now = platform_.clock.TickCount();
     TMR.SetEnabled(true, now);
     TimerGame.SetEnabled(true, now);
-    CreateRobots();
+    match.CreateRobots();
 }
 
 }  // namespace salvo

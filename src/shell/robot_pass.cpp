@@ -1,9 +1,8 @@
-// The robots' part of the pass: each robot thinks, moves, animates and is drawn, with its
-// wreck, selection box, health bar and minimap dot; then every robot's shots fly.
+// What the window draws while the match takes its step: each robot with its wreck, selection
+// box, health bar and minimap dot, the status texts, then every robot's live shots.
 #include "common/numeric.h"
 #include "shell/form1.h"
 #include "shell/robot_drawing.h"
-#include "shots/shot_pass.h"
 
 namespace salvo {
 
@@ -17,40 +16,35 @@ constexpr int32_t kPlayerBarBelowFeet = 15;  ///< the enemy's bar sits 5 pixels 
 constexpr int32_t kEnemyBarBelowFeet = 10;
 constexpr double kMiniMapScale = 33;  ///< world pixels per minimap pixel
 constexpr int32_t kDotSize = 2;
-
-/// Destruction sounds: enemy kinds 1 and 2 in slots 0 and 1, the player's in 2 and 3.
-int16_t DestroyedSound(int16_t first, uint8_t kind) {
-    return kind == 1 ? first : static_cast<int16_t>(first + 1);
-}
 }  // namespace
 
+/// How the window shows the robots of one side.
 struct RobotPassSide {
     RobotArray Module1::*records;
-    units::RobotUnit& (*unit)(units::Squads& squads, int16_t i);
+    const units::RobotUnit& (*unit)(const units::Squads& squads, int16_t i);
     Pictures::Picture Pictures::*twinGunSheet;   ///< sprite sheet of kind 1
     Pictures::Picture Pictures::*heavyGunSheet;  ///< of any other kind
-    uint8_t Module1::*explosionSheet;
     bool selectable;  ///< the player picks these robots: their selection box is drawn
     /// The bar hangs from the record's exact position; otherwise from the rounded one the
-    /// side's Draw left.
+    /// side's last placing left.
     bool barFromRecord;
     int32_t barBelowFeet;
     Pictures::Picture Pictures::*barFill;
     Pictures::Picture Pictures::*miniMapDot;
-    int16_t Module1::*drawX;  ///< the side's last-drawn position
+    int16_t Module1::*drawX;  ///< the side's last-placed position
     int16_t Module1::*drawY;
-    int16_t destroyedSound;  ///< slot of kind 1; any other kind plays the next one
-    int16_t Form1::*losses;
-    int16_t Form1::*foeKills;
+    Pictures::Picture Pictures::*twinGunShots;  ///< the live shots of kind 1
+    Pictures::Picture Pictures::*heavyGunShots;
 };
 
 namespace {
 const RobotPassSide kPlayerPass = {
     .records = &Module1::PlayerRobots,
-    .unit = [](units::Squads& s, int16_t i) -> units::RobotUnit& { return *s.PlayerUnits(i); },
+    .unit = [](const units::Squads& s, int16_t i) -> const units::RobotUnit& {
+        return *s.PlayerUnits(i);
+    },
     .twinGunSheet = &Pictures::surfRobot1,
     .heavyGunSheet = &Pictures::surfRobot,
-    .explosionSheet = &Module1::PlayerExplosionSheet,
     .selectable = true,
     .barFromRecord = true,
     .barBelowFeet = kPlayerBarBelowFeet,
@@ -58,16 +52,16 @@ const RobotPassSide kPlayerPass = {
     .miniMapDot = &Pictures::surfMiniPlayer,
     .drawX = &Module1::PlayerDrawX,
     .drawY = &Module1::PlayerDrawY,
-    .destroyedSound = 2,
-    .losses = &Form1::playerLosses,
-    .foeKills = &Form1::enemyKills,
+    .twinGunShots = &Pictures::surfBulletR,
+    .heavyGunShots = &Pictures::surfRBullet,
 };
 const RobotPassSide kEnemyPass = {
     .records = &Module1::EnemyRobots,
-    .unit = [](units::Squads& s, int16_t i) -> units::RobotUnit& { return *s.EnemyUnits(i); },
+    .unit = [](const units::Squads& s, int16_t i) -> const units::RobotUnit& {
+        return *s.EnemyUnits(i);
+    },
     .twinGunSheet = &Pictures::surfRobot0,
     .heavyGunSheet = &Pictures::surfRobot3,
-    .explosionSheet = &Module1::EnemyExplosionSheet,
     .selectable = false,
     .barFromRecord = false,
     .barBelowFeet = kEnemyBarBelowFeet,
@@ -75,103 +69,114 @@ const RobotPassSide kEnemyPass = {
     .miniMapDot = &Pictures::surfMiniEnemy,
     .drawX = &Module1::EnemyDrawX,
     .drawY = &Module1::EnemyDrawY,
-    .destroyedSound = 0,
-    .losses = &Form1::enemyLosses,
-    .foeKills = &Form1::playerKills,
+    .twinGunShots = &Pictures::surfBullets,
+    .heavyGunShots = &Pictures::surfSBullet,
 };
+
+const RobotPassSide& PassOf(Side side) {
+    return side == Side::Player ? kPlayerPass : kEnemyPass;
+}
 }  // namespace
 
 void Form1::PlaySound(int16_t slot) {
     sound.PlaySound(slot);
 }
 
-void Form1::PlayerTurn(int16_t i) {
-    RobotTurn(kPlayerPass, i);
-}
-
-void Form1::EnemyTurn(int16_t i) {
-    RobotTurn(kEnemyPass, i);
-}
-
-void Form1::RobotTurn(const RobotPassSide& side, int16_t i) {
-    units::RobotUnit& unit = side.unit(squads, i);
-    RobotRecord& r = (module.*side.records)(i);
-    Guarded([&] { unit.UpdateAI(); });
-    Guarded([&] { unit.UpdateMove(i); });
-    Guarded([&] { unit.UpdateAnimation(); });
-    Guarded([&] { unit.Place(i); });
+void Form1::RobotPlaced(Side which, int16_t i) {
+    const RobotPassSide& side = PassOf(which);
+    const MatchState& s = match.State();
+    const RobotRecord& r = (s.module.*side.records)(i);
     Guarded([&] {
         const Pictures::Picture& sheet =
             r.Kind == 1 ? pictures.*side.twinGunSheet : pictures.*side.heavyGunSheet;
-        DrawSprite(unit.Body(), r, *sheet, BackBuffer(), camera.ScrollX, camera.ScrollY);
+        DrawSprite(side.unit(s.squads, i).Body(), r, *sheet, BackBuffer(), camera.ScrollX,
+                   camera.ScrollY);
     });
-    if (!r.Alive) BurnWreck(unit, r, module.*side.explosionSheet, i);
-    if (side.selectable) Guarded([&] { DrawSelectionBox(i); });
-    if (!r.Alive) return;
-    int32_t bx = 0, by = 0;
+}
+
+void Form1::WreckBurning(Side which, int16_t i, uint8_t sheet) {
+    const RobotPassSide& side = PassOf(which);
+    const MatchState& s = match.State();
+    // The position is read from the record before each cell: the first may respawn the robot.
+    const RobotRecord& r = (s.module.*side.records)(i);
+    Guarded([&] {
+        const int16_t ex = IntToInt16(r.X - static_cast<float>(camera.ScrollX));
+        const int16_t ey = IntToInt16(r.Y - static_cast<float>(camera.ScrollY));
+        const platform::Surface& cells =
+            sheet == 0 ? *pictures.surfExplosion2 : *pictures.surfExplosion1;
+        DrawWreckCell(side.unit(s.squads, i).Body(), cells, BackBuffer(), ex, ey);
+    });
+}
+
+Form1::BarPoint Form1::HealthBarPoint(const RobotPassSide& side, int16_t i) {
+    const Module1& m = match.State().module;
+    const RobotRecord& r = (m.*side.records)(i);
+    BarPoint p;
     Guarded([&] {
         if (side.barFromRecord) {
-            bx = RoundToInt32(r.X - static_cast<float>(camera.ScrollX));
-            by = RoundToInt32(r.Y - static_cast<float>(camera.ScrollY));
+            p.x = RoundToInt32(r.X - static_cast<float>(camera.ScrollX));
+            p.y = RoundToInt32(r.Y - static_cast<float>(camera.ScrollY));
         } else {
-            bx = module.*side.drawX - camera.ScrollX;
-            by = module.*side.drawY - camera.ScrollY;
+            p.x = m.*side.drawX - camera.ScrollX;
+            p.y = m.*side.drawY - camera.ScrollY;
         }
     });
-    LiveOverlays(side, i, bx, by + side.barBelowFeet);
+    p.y += side.barBelowFeet;
+    return p;
 }
 
-void Form1::BurnWreck(units::RobotUnit& unit, const RobotRecord& r, const uint8_t& sheetSelector,
-                      int16_t i) {
-    // The position is read from the record before each call: the first may respawn the robot.
-    auto burn = [&](const platform::Surface& sheet) {
-        Guarded([&] {
-            const int16_t ex = IntToInt16(r.X - static_cast<float>(camera.ScrollX));
-            const int16_t ey = IntToInt16(r.Y - static_cast<float>(camera.ScrollY));
-            DrawWreckCell(unit.Body(), sheet, BackBuffer(), ex, ey);
-            unit.Burn(i);
-        });
-    };
-    if (sheetSelector == 0) burn(*pictures.surfExplosion2);
-    if (sheetSelector == 1) burn(*pictures.surfExplosion1);
-}
-
-void Form1::LiveOverlays(const RobotPassSide& side, int16_t i, int32_t bx, int32_t frameTop) {
-    RobotRecord& r = (module.*side.records)(i);
-    const platform::Surface& fill = *(pictures.*side.barFill);
-    const int16_t drawX = module.*side.drawX;
-    const int16_t drawY = module.*side.drawY;
+void Form1::RobotStanding(Side which, int16_t i) {
+    const RobotPassSide& side = PassOf(which);
+    if (side.selectable) Guarded([&] { DrawSelectionBox(i); });
+    if (!(match.State().module.*side.records)(i).Alive) return;
+    const BarPoint bar = HealthBarPoint(side, i);
     platform::Surface& back = BackBuffer();
     Guarded([&] {
         srcRect = {0, 0, kHealthFrameW, 1};
-        back.BltFast(bx - kHealthHalf, frameTop, *pictures.surfHLine, srcRect);
-        back.BltFast(bx - kHealthHalf, frameTop + kHealthFrameH, *pictures.surfHLine, srcRect);
+        back.BltFast(bar.x - kHealthHalf, bar.y, *pictures.surfHLine, srcRect);
+        back.BltFast(bar.x - kHealthHalf, bar.y + kHealthFrameH, *pictures.surfHLine, srcRect);
         srcRect = {0, 0, 1, kHealthFrameH};
-        back.BltFast(bx - kHealthHalf, frameTop, *pictures.surfVLine, srcRect);
-        back.BltFast(bx + kHealthHalf, frameTop, *pictures.surfVLine, srcRect);
+        back.BltFast(bar.x - kHealthHalf, bar.y, *pictures.surfVLine, srcRect);
+        back.BltFast(bar.x + kHealthHalf, bar.y, *pictures.surfVLine, srcRect);
     });
+}
+
+void Form1::RobotCounted(Side which, int16_t i) {
+    const RobotPassSide& side = PassOf(which);
+    const Module1& m = match.State().module;
+    const RobotRecord& r = (m.*side.records)(i);
+    const BarPoint bar = HealthBarPoint(side, i);
+    platform::Surface& back = BackBuffer();
     Guarded([&] { srcRect = {0, 0, RoundToInt32(kHealthWidth - r.Damage), kHealthHeight}; });
-    if (srcRect.Right < 1) {
-        // Destroyed now: from the next pass on the wreck burns until it is put back.
-        Guarded([&] { PlaySound(DestroyedSound(side.destroyedSound, r.Kind)); });
-        side.unit(squads, i).StopMovement();
-        r.Alive = false;
-        Guarded([&] {
-            this->*side.losses = CheckedInt16(this->*side.losses + 1);
-            this->*side.foeKills = CheckedInt16(this->*side.foeKills + 1);
-        });
-    }
     // A spent bar has no width: the blit draws nothing.
-    Guarded([&] { back.BltFast(bx - kHealthHalf + 1, frameTop + 1, fill, srcRect); });
+    Guarded([&] {
+        back.BltFast(bar.x - kHealthHalf + 1, bar.y + 1, *(pictures.*side.barFill), srcRect);
+    });
     Guarded([&] {
         srcRect = {0, 0, kDotSize, kDotSize};
-        back.BltFast(miniMapLeft + IntToInt32(drawX / kMiniMapScale),
-                     miniMapTop + IntToInt32(drawY / kMiniMapScale), *(pictures.*side.miniMapDot),
-                     srcRect);
+        back.BltFast(miniMapLeft + IntToInt32(m.*side.drawX / kMiniMapScale),
+                     miniMapTop + IntToInt32(m.*side.drawY / kMiniMapScale),
+                     *(pictures.*side.miniMapDot), srcRect);
+    });
+}
+
+void Form1::RobotsDone() {
+    Guarded([&] { DrawStatusTexts(); });
+}
+
+void Form1::ShotsFlown(Side which, int16_t i) {
+    const RobotPassSide& side = PassOf(which);
+    const RobotRecord& firer = (match.State().module.*side.records)(i);
+    Guarded([&] {
+        const Pictures::Picture& sheet =
+            firer.Kind == 1 ? pictures.*side.twinGunShots : pictures.*side.heavyGunShots;
+        DrawShots(firer, *sheet, BackBuffer(), camera.ScrollX, camera.ScrollY);
     });
 }
 
 void Form1::DrawSelectionBox(int16_t i) {
+    const MatchState& s = match.State();
+    const Module1& module = s.module;
     if (controls.groupSelected) {
         // Entry i + 1 of the group belongs to turn i.
         const size_t entry = static_cast<size_t>(i) + 1;
@@ -179,7 +184,7 @@ void Form1::DrawSelectionBox(int16_t i) {
         const int16_t robot = controls.selection.at(entry);
         if (!module.PlayerRobots(robot).Alive) return;
         float ux = 0, uy = 0;
-        squads.Player(robot).GetPosition(ux, uy);
+        s.squads.Player(robot).GetPosition(ux, uy);
         DrawUnitBox(module.PlayerRobots(robot).Kind,
                     RoundToInt32(ux - static_cast<float>(camera.ScrollX)),
                     RoundToInt32(uy - static_cast<float>(camera.ScrollY)));
@@ -202,26 +207,6 @@ void Form1::DrawUnitBox(uint8_t kind, int32_t px, int32_t py) {
     srcRect = {0, 0, 1, above + kBelow};
     back.BltFast(px - half, py - above, *pictures.surfVLine, srcRect);
     back.BltFast(px + half, py - above, *pictures.surfVLine, srcRect);
-}
-
-void Form1::FlyAllShots() {
-    // Enemy and player shots alternate by index; each pass sees the damage of those before.
-    for (int16_t i = 0; i <= 5; ++i) {
-        Guarded([&] {
-            RobotRecord& firer = module.EnemyRobots(i);
-            shots::UpdateEnemyBullets(module, i);
-            DrawShots(firer, firer.Kind == 1 ? *pictures.surfBullets : *pictures.surfSBullet,
-                      BackBuffer(), camera.ScrollX, camera.ScrollY);
-            shots::EndShotPass(firer);
-        });
-        Guarded([&] {
-            RobotRecord& firer = module.PlayerRobots(i);
-            shots::UpdatePlayerBullets(module, i);
-            DrawShots(firer, firer.Kind == 1 ? *pictures.surfBulletR : *pictures.surfRBullet,
-                      BackBuffer(), camera.ScrollX, camera.ScrollY);
-            shots::EndShotPass(firer);
-        });
-    }
 }
 
 }  // namespace salvo

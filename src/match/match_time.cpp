@@ -1,4 +1,4 @@
-#include "shell/match_time.h"
+#include "match/match_time.h"
 
 namespace salvo {
 

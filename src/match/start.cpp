@@ -1,7 +1,8 @@
-// The twelve robots at the start of the match.
+// The start of a match: its map, its length, new pads, the clock at zero, the twelve robots.
 #include <array>
+#include <utility>
 
-#include "shell/form1.h"
+#include "match/match.h"
 
 namespace salvo {
 
@@ -23,11 +24,48 @@ constexpr std::array<StartPoint, 6> kEnemyStart = {{{2280, 2280, 1},
                                                     {2280, 2150, 2}}};
 }  // namespace
 
-void Form1::CreateRobots() {
+Match::Match(const platform::Clock& clock, platform::Random& random,
+             std::function<void(int16_t slot)> playSound)
+    : time_(clock),
+      random_(random),
+      services_{state_.module, time_, random, std::move(playSound)} {}
+
+void Match::SetMap(world::MapGrid grid) {
+    state_.module.MapGrid = std::move(grid);
+}
+
+void Match::SetLength(int seconds) {
+    constexpr int kMinute = 60;
+    // The clock reads one second past the length when the match ends.
+    endMinutes_ = static_cast<float>((seconds + 1) / kMinute);
+    endSeconds_ = static_cast<float>((seconds + 1) % kMinute);
+}
+
+void Match::Start() {
+    Module1& module = state_.module;
+    world::PlaceBases(module.Bases, random_);
+    state_.clockMinutes = state_.clockSeconds = state_.lastScoreSecond = 0;
+    module.EnemyTargetBase = 0;
+    module.PlayerScore = module.EnemyScore = 0;
+    state_.playerBaseCount = state_.enemyBaseCount = 0;
+    module.PlayerLeads = false;
+    state_.playerKills = state_.playerLosses = state_.enemyKills = state_.enemyLosses = 0;
+}
+
+void Match::Restart() {
+    world::MapGrid grid = std::move(state_.module.MapGrid);
+    state_.module = Module1{};
+    state_.module.MapGrid = std::move(grid);
+    Start();
+}
+
+void Match::CreateRobots() {
+    Module1& module = state_.module;
+    units::Squads& squads = state_.squads;
     for (int16_t i = 0; i <= 5; ++i) {
         const StartPoint& p = kPlayerStart.at(static_cast<size_t>(i));
         module.PlayerRobots(i) = RobotRecord{};
-        squads.PlayerUnits(i) = std::make_unique<units::clsRobot>(unitServices_);
+        squads.PlayerUnits(i) = std::make_unique<units::clsRobot>(services_);
         squads.PlayerUnits(i)->SetPosition(p.x, p.y);
         module.PlayerRobots(i).Kind = p.kind;
     }
@@ -38,7 +76,7 @@ void Form1::CreateRobots() {
     for (int16_t i = 0; i <= 5; ++i) {
         const StartPoint& p = kEnemyStart.at(static_cast<size_t>(i));
         module.EnemyRobots(i) = RobotRecord{};
-        squads.EnemyUnits(i) = std::make_unique<units::ClsEnRobots>(unitServices_);
+        squads.EnemyUnits(i) = std::make_unique<units::ClsEnRobots>(services_);
         squads.EnemyUnits(i)->SetPosition(p.x, p.y);
         module.EnemyRobots(i).X = p.x;
         module.EnemyRobots(i).Y = p.y;
