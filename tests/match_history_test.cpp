@@ -1,8 +1,15 @@
 // The match history: its lines both ways, the record read from a file however damaged, and
 // failures that never stop the game.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,6 +91,24 @@ TEST(HistoryRecordTest, CountsEverySoundLineAndLeavesTheDamagedOut) {
     }
 }
 
+TEST(HistoryRecordTest, PiecesCutAnywhereReadAsTheWhole) {
+    const std::string won = FormatHistoryLine(kWon) + "\n", lost = FormatHistoryLine(kLost) + "\n";
+    const std::string text = std::string(kHistoryHeader) + "\n" + won + "rubbish\n" +
+                             std::string(1000, 'x') + "\n\n" + lost + won + won.substr(0, 30);
+    const HistoryRead whole = Read(text);
+    ASSERT_EQ(whole.record, (PlayerRecord{3, 2, 1240}));
+    ASSERT_EQ(whole.damagedLines, 3);
+    for (const std::size_t size : {1, 2, 7, 43, 44, 64, 300}) {
+        HistoryReader reader;
+        for (std::size_t at = 0; at < text.size(); at += size)
+            reader.Take(std::string_view(text).substr(at, size));
+        const HistoryRead read = reader.Finish();
+        EXPECT_EQ(read.record, whole.record) << "pieces of " << size;
+        EXPECT_EQ(read.damagedLines, whole.damagedLines) << "pieces of " << size;
+        EXPECT_EQ(read.firstDamagedLine, 3) << "pieces of " << size;
+    }
+}
+
 class MatchHistoryTest : public testing::Test {
   protected:
     MatchHistory HistoryAt(const fs::path& file) {
@@ -130,6 +155,119 @@ TEST_F(MatchHistoryTest, AFileThatCannotBeReadOrWrittenIsReportedOnceAndTheGameG
               "cannot read " + file.string() + ": Is a directory; the record is not shown");
     EXPECT_EQ(lines[1].find("cannot write " + file.string() + ": "), 0u) << lines[1];
     EXPECT_NE(lines[1].find("the match is not in the history"), std::string::npos) << lines[1];
+}
+
+TEST_F(MatchHistoryTest, AHistoryOfAnyLengthIsCountedWhole) {
+    // Past 8 MB the record was once not shown at all.
+    fs::create_directories(file.parent_path());
+    const std::string won = FormatHistoryLine(kWon) + "\n", lost = FormatHistoryLine(kLost) + "\n";
+    constexpr int kPairs = 100000;  // 8.8 MB
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << kHistoryHeader << "\n";
+        for (int i = 0; i < kPairs; ++i) out << won << lost;
+    }
+    ASSERT_GT(fs::file_size(file), 8u << 20);
+    EXPECT_EQ(HistoryAt(file).Record(), (PlayerRecord{2 * kPairs, kPairs, 1240}));
+    EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+TEST_F(MatchHistoryTest, SpecialFilesAreRefusedWithTheirLine) {
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    MatchHistory history = HistoryAt(file);
+    EXPECT_EQ(history.Record(), PlayerRecord{});  // a hang here is the fault
+    history.Append(kWon);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string why = file.string() + ": not a regular file but a named pipe (FIFO)";
+    EXPECT_EQ(lines[0], "cannot read " + why + "; the record is not shown");
+    EXPECT_EQ(lines[1], "cannot write " + why + "; the match is not in the history");
+}
+
+/// A file system of its own, 16 kB of tmpfs, mounted where the test says for as long as it
+/// lives; none where this test may not mount one (not root).
+class TinyFileSystem {
+  public:
+    explicit TinyFileSystem(const fs::path& at) : at_(at) {
+        fs::create_directories(at);
+        if (::mount("salvo-test", at.c_str(), "tmpfs", 0, "size=16k,mode=0700") == 0)
+            mounted_ = true;
+        else
+            why_ = std::strerror(errno);
+    }
+    ~TinyFileSystem() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    TinyFileSystem(const TinyFileSystem&) = delete;
+    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
+    bool Mounted() const { return mounted_; }
+    const std::string& Why() const { return why_; }
+
+    /// Takes all the room left with the file `name`.
+    void Fill(const std::string& name) const {
+        const int fd = ::open((at_ / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(1024, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        while (::write(fd, "f", 1) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        ::close(fd);
+    }
+
+  private:
+    fs::path at_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+TEST_F(MatchHistoryTest, OnAFullDiskALineIsWrittenWholeOrNotAtAll) {
+    const TinyFileSystem disk(dir.path() / "disk");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.Why()
+                     << "): the full disk is not tried";
+    const std::string won = FormatHistoryLine(kWon) + "\n";
+    // A history whose last page has room for a part of a line only, and a new one.
+    std::string ending = std::string(kHistoryHeader) + "\n";
+    int64_t matches = 0;
+    for (; ending.size() + won.size() < 4096 - 10; ++matches) ending += won;
+    ending += std::string(4096 - 10 - ending.size(), '\n');  // blank lines are sound
+    const struct {
+        const char* name;
+        std::string text;  ///< what the file holds before; none: no file
+        PlayerRecord record;
+    } cases[] = {
+        {"a page all but full", ending, PlayerRecord{matches, matches, 1240}},
+        {"a new history", "", PlayerRecord{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path onDisk = dir.path() / "disk" / "history.tsv";
+        fs::remove_all(dir.path() / "disk" / "filler");
+        fs::remove_all(onDisk);
+        if (!c.text.empty()) test::WriteFile(onDisk, c.text);
+        disk.Fill("filler");
+        lines.clear();
+        MatchHistory history = HistoryAt(onDisk);
+        history.Append(kWon);
+        history.Append(kWon);
+        ASSERT_EQ(lines.size(), 1u) << "said once";
+        EXPECT_EQ(lines[0], "cannot write " + onDisk.string() +
+                                ": No space left on device; the match is not in the history");
+        EXPECT_EQ(test::ReadFile(onDisk), c.text) << "as it was before";
+        // The next start finds nothing damaged; once there is room, the lines are added.
+        lines.clear();
+        EXPECT_EQ(HistoryAt(onDisk).Record(), c.record);
+        fs::remove(dir.path() / "disk" / "filler");
+        HistoryAt(onDisk).Append(kWon);
+        PlayerRecord more = c.record;
+        ++more.matches;
+        ++more.victories;
+        more.bestScore = 1240;
+        EXPECT_EQ(HistoryAt(onDisk).Record(), more);
+        EXPECT_TRUE(lines.empty()) << lines.front();
+    }
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 // The settings that last: the file's text both ways, damage and failures that never stop the
 // game, and the command line over the file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/settings_file.h"
@@ -41,10 +47,16 @@ TEST(SettingsTextTest, ReadsWhatItNamesAndTakesTheDefaultsForTheRest) {
     }
 }
 
+std::string LoneCr(int line) {
+    return "line " + std::to_string(line) +
+           ": a CR alone ends a line here; a settings file's line ends must be LF (or CR LF), "
+           "not the CR of old Macintosh files";
+}
+
 TEST(SettingsTextTest, ADamagedTextGivesTheDefaultsAndNamesTheLine) {
     const struct {
         std::string text;
-        const char* damage;
+        std::string damage;
     } cases[] = {
         {"volume = 3\ncolour = red\n", "line 2: unknown setting \"colour\""},
         {"volume = 11\n", "line 1: \"11\" is not a volume (0 to 10)"},
@@ -57,6 +69,10 @@ TEST(SettingsTextTest, ADamagedTextGivesTheDefaultsAndNamesTheLine) {
         {"\n\nvolume 5\n", "line 3: not a setting: \"volume 5\""},
         {std::string("\x7f\x45LF\x02\x01\x01", 7),
          "line 1: not a setting: \"\\x7FELF\\x02\\x01\\x01\""},
+        // Old Macintosh line ends: read by LF the whole file is one line, a comment.
+        {"# Salvo's settings\rwindow = window\rvolume = 3\r", LoneCr(1)},
+        {"volume = 3\nmute = on\rwindow = window\n", LoneCr(2)},
+        {"volume = 3\n\r\r\n", LoneCr(2)},
     };
     for (const auto& c : cases) {
         const ParsedSettings parsed = ParseSettings(c.text);
@@ -124,6 +140,51 @@ TEST_F(SettingsFileTest, WithoutAHomeNothingIsReadAndASaveSaysWhy) {
     settings.Save(Settings{});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no home folder"), std::string::npos) << lines[0];
+}
+
+TEST_F(SettingsFileTest, OldMacintoshLineEndsAreNamed) {
+    fs::create_directories(file.parent_path());
+    test::WriteFile(file, "# Salvo's settings\rwindow = window\rvolume = 3\rmute = on\r");
+    EXPECT_EQ(FileAt(file).Load(), Settings{});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "the settings file " + file.string() + " is damaged (" + LoneCr(1) +
+                            "); starting with the default settings");
+}
+
+TEST_F(SettingsFileTest, ANamedPipeIsRefusedWithItsLine) {
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    SettingsFile settings = FileAt(file);
+    EXPECT_EQ(settings.Load(), Settings{});  // a hang here is the fault
+    settings.Save(Settings{true, {}});
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string why = file.string() + ": not a regular file but a named pipe (FIFO)";
+    EXPECT_EQ(lines[0], "cannot read " + why + "; starting with the default settings");
+    EXPECT_EQ(lines[1], "cannot write " + why + "; the settings are not kept");
+    EXPECT_TRUE(fs::is_fifo(file));
+}
+
+TEST_F(SettingsFileTest, AGameKilledWhileSavingLeavesOnlyTheFileAfterTheNextStart) {
+    const Settings one{true, {3, true}}, other{false, {7, false}};
+    FileAt(file).Save(one);
+    int leftOver = 0;  // temporary files the kills left, before the next start
+    for (int i = 0; i < 40; ++i) {
+        const pid_t game = ::fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {  // a game that does nothing but save
+            SettingsFile saving(file, [](const std::string&) {});
+            for (bool flip = false;; flip = !flip) saving.Save(flip ? one : other);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + 397 * i % 5000));
+        ::kill(game, SIGKILL);
+        ::waitpid(game, nullptr, 0);
+        leftOver += test::EntriesIn(file.parent_path()) - 1;
+        const Settings loaded = FileAt(file).Load();  // the next start
+        EXPECT_TRUE(loaded == one || loaded == other) << FormatSettings(loaded);
+        ASSERT_EQ(test::EntriesIn(file.parent_path()), 1) << "after kill " << i;
+    }
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_GT(leftOver, 0) << "no kill came while a save was under way: nothing was tried";
 }
 
 CommandLineOptions Command(bool window, bool fullscreen, bool mute) {

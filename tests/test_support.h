@@ -56,6 +56,14 @@ inline std::string ReadFile(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+/// How many files and folders `folder` holds.
+inline int EntriesIn(const std::filesystem::path& folder) {
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++entries;
+    return entries;
+}
+
 /// A match recorded by a released version, from tests/recordings/.
 inline std::string ReleasedRecording(const std::string& name) {
     return ReadFile(std::filesystem::path(SALVO_RECORDINGS_DIR) / name);

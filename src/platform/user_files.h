@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,18 +36,35 @@ class UserFileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// Our files are regular files: a named pipe, a folder or a device in a file's place is refused
+/// (a named pipe nobody writes would hold the game forever), without waiting for it.
+
 /// The whole of a small file; none when it does not exist. Throws UserFileError when it
-/// cannot be read (a folder, no permission) or holds more than `limit` bytes.
+/// cannot be read (not a regular file, no permission) or holds more than `limit` bytes.
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, std::size_t limit);
+
+/// Hands a file that AppendLine writes to `piece` a piece at a time, in order, however long it
+/// is: never more than one piece is held in memory. A game adding a line meanwhile is waited
+/// for, a moment at most, so that no half line is read. False when the file does not exist.
+/// Throws UserFileError as ReadSmallFile.
+bool ReadAppendedFile(const std::filesystem::path& file,
+                      const std::function<void(std::string_view)>& piece);
 
 /// Replaces `file` with `contents` in one step: written to a new temporary file beside it,
 /// flushed to the disk and renamed over it, so readers see the old file or the new one, never a
 /// part. Missing folders are made, private to the user. Throws UserFileError.
 void ReplaceFile(const std::filesystem::path& file, std::string_view contents);
 
-/// Adds `line` and a line end at the end of `file` with one write, starting a new line first
-/// when the file ends in the middle of one; a new or empty file gets `header` (and a line end)
-/// first. Missing folders are made. Throws UserFileError.
-void AppendLine(const std::filesystem::path& file, std::string_view line, std::string_view header);
+/// Removes the temporary files that replacements of `file` left beside it when their game was
+/// killed before it could rename them; one that another game is writing now stays.
+void RemoveAbandonedTemporaries(const std::filesystem::path& file);
+
+/// Adds `line` and a line end at the end of `file`, whole or not at all (a full disk leaves the
+/// file as it was), starting a new line first when the file ends in the middle of one; a new or
+/// empty file gets `header` (and a line end) first. Games adding lines at the same moment take
+/// turns, so only the first writes the header. Missing folders are made. Throws UserFileError.
+/// `whileHeld`, for tests, runs once the file is this call's and before it is measured.
+void AppendLine(const std::filesystem::path& file, std::string_view line, std::string_view header,
+                const std::function<void()>& whileHeld = {});
 
 }  // namespace salvo::platform

@@ -3,8 +3,6 @@
 #include <array>
 #include <charconv>
 #include <ctime>
-#include <iterator>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -21,8 +19,8 @@ constexpr char kTab = '\t';
 constexpr std::size_t kColumns = 6;
 /// A sound line is about 50 bytes; a much longer one is damaged, and is not kept in memory.
 constexpr std::size_t kMaxLine = 256;
-/// Some 150,000 matches: far more than anyone plays, far less than would strain the title.
-constexpr std::size_t kMaxHistoryBytes = 8 << 20;
+/// ReadHistory's pieces of a stream.
+constexpr std::size_t kStreamPiece = 64 * 1024;
 /// The shape of a date: d a digit, s a sign of the zone, anything else itself.
 constexpr std::string_view kDateShape = "dddd-dd-ddTdd:dd:ddsdddd";
 constexpr const char* kDateFormat = "%Y-%m-%dT%H:%M:%S%z";
@@ -51,19 +49,8 @@ std::string Plural(int64_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-}  // namespace
-
-std::string FormatHistoryLine(const HistoryEntry& e) {
-    const MatchResult& r = e.result;
-    std::string line = e.date;
-    for (const std::string& column :
-         {std::string(r.victory ? kVictory : kDefeat), std::to_string(r.score),
-          std::to_string(r.enemyScore), std::to_string(r.kills), std::to_string(r.losses)})
-        line.append(1, kTab).append(column);
-    return line;
-}
-
-std::optional<HistoryEntry> ParseHistoryLine(std::string_view line) {
+/// The result on a line, and its date in `date`; none when the line is not sound.
+std::optional<MatchResult> ParseResult(std::string_view line, std::string_view& date) {
     std::array<std::string_view, kColumns> columns{};
     std::size_t count = 0;
     for (;;) {
@@ -80,7 +67,27 @@ std::optional<HistoryEntry> ParseHistoryLine(std::string_view line) {
     if (!score || !enemy || !kills || !losses) return std::nullopt;
     const bool victory = columns[1] == kVictory;
     if (victory != (*score > *enemy)) return std::nullopt;  // a tie is a defeat
-    return HistoryEntry{std::string(columns[0]), {victory, *score, *enemy, *kills, *losses}};
+    date = columns[0];
+    return MatchResult{victory, *score, *enemy, *kills, *losses};
+}
+
+}  // namespace
+
+std::string FormatHistoryLine(const HistoryEntry& e) {
+    const MatchResult& r = e.result;
+    std::string line = e.date;
+    for (const std::string& column :
+         {std::string(r.victory ? kVictory : kDefeat), std::to_string(r.score),
+          std::to_string(r.enemyScore), std::to_string(r.kills), std::to_string(r.losses)})
+        line.append(1, kTab).append(column);
+    return line;
+}
+
+std::optional<HistoryEntry> ParseHistoryLine(std::string_view line) {
+    std::string_view date;
+    const std::optional<MatchResult> result = ParseResult(line, date);
+    if (!result) return std::nullopt;
+    return HistoryEntry{std::string(date), *result};
 }
 
 std::string RecordLine(const PlayerRecord& r) {
@@ -90,39 +97,66 @@ std::string RecordLine(const PlayerRecord& r) {
            std::to_string(r.bestScore);
 }
 
-HistoryRead ReadHistory(std::istream& in) {
-    HistoryRead read;
-    std::string line;
-    int64_t number = 0;
-    bool tooLong = false;
-    const auto finish = [&] {
-        ++number;
-        const bool header = number == 1 && line == kHistoryHeader;
-        const std::optional<HistoryEntry> entry =
-            tooLong || header ? std::nullopt : ParseHistoryLine(line);
-        if (entry) {
-            ++read.record.matches;
-            read.record.victories += entry->result.victory;
-            if (entry->result.score > read.record.bestScore)
-                read.record.bestScore = entry->result.score;
-        } else if (!header && !(line.empty() && !tooLong)) {
-            if (read.damagedLines++ == 0) read.firstDamagedLine = number;
+void HistoryReader::Take(std::string_view piece) {
+    for (;;) {
+        const std::size_t end = piece.find('\n');
+        const std::string_view part = piece.substr(0, end);
+        if (end == std::string_view::npos) {
+            Keep(part);
+            return;
         }
-        line.clear();
-        tooLong = false;
-    };
-    for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>();
-         ++it) {
-        if (*it == '\n') {
-            finish();
-        } else if (line.size() < kMaxLine) {
-            line += *it;
+        if (cut_.empty() && !tooLong_) {
+            Line(part, false);  // the common case: the whole line lies in this piece
         } else {
-            tooLong = true;
+            Keep(part);
+            Line(cut_, tooLong_);
+            cut_.clear();
+            tooLong_ = false;
         }
+        piece.remove_prefix(end + 1);
     }
-    if (!line.empty() || tooLong) finish();  // a last line without its line end
-    return read;
+}
+
+void HistoryReader::Keep(std::string_view part) {
+    if (tooLong_) return;
+    if (cut_.size() + part.size() > kMaxLine) {
+        tooLong_ = true;
+        cut_.clear();
+    } else {
+        cut_.append(part);
+    }
+}
+
+void HistoryReader::Line(std::string_view line, bool tooLong) {
+    ++lineNumber_;
+    if (lineNumber_ == 1 && line == kHistoryHeader) return;
+    if (line.empty() && !tooLong) return;  // a blank line
+    std::string_view date;
+    const std::optional<MatchResult> result = tooLong ? std::nullopt : ParseResult(line, date);
+    if (result) {
+        ++read_.record.matches;
+        read_.record.victories += result->victory;
+        if (result->score > read_.record.bestScore) read_.record.bestScore = result->score;
+    } else if (read_.damagedLines++ == 0) {
+        read_.firstDamagedLine = lineNumber_;
+    }
+}
+
+HistoryRead HistoryReader::Finish() {
+    if (!cut_.empty() || tooLong_) Line(cut_, tooLong_);  // a last line without its line end
+    cut_.clear();
+    tooLong_ = false;
+    return read_;
+}
+
+HistoryRead ReadHistory(std::istream& in) {
+    HistoryReader reader;
+    std::vector<char> piece(kStreamPiece);
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        reader.Take(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
+    }
+    return reader.Finish();
 }
 
 // ---- The file ---------------------------------------------------------------------------
@@ -149,17 +183,17 @@ void MatchHistory::Append(const HistoryEntry& entry) {
 
 PlayerRecord MatchHistory::Record() {
     if (!file_) return {};
-    std::optional<std::string> text;
+    HistoryReader reader;
     try {
-        text = platform::ReadSmallFile(*file_, kMaxHistoryBytes);
+        if (!platform::ReadAppendedFile(*file_,
+                                        [&reader](std::string_view piece) { reader.Take(piece); }))
+            return {};
     } catch (const platform::UserFileError& e) {
         if (!readFailed_) report_(std::string(e.what()) + "; the record is not shown");
         readFailed_ = true;
         return {};
     }
-    if (!text) return {};
-    std::istringstream in(std::move(*text));
-    const HistoryRead read = ReadHistory(in);
+    const HistoryRead read = reader.Finish();
     if (read.damagedLines > 0 && !readFailed_) {
         report_("the match history " + file_->string() + " is damaged (" +
                 Plural(read.damagedLines, "line", "lines") + " left out, the first is line " +

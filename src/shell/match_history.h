@@ -53,11 +53,31 @@ struct PlayerRecord {
 /// "Record: 12 matches, 5 victories, best score 1240"; empty before the first match.
 std::string RecordLine(const PlayerRecord& record);
 
-/// The record of every sound line of `in`; the header is skipped where it stands first.
+/// The record of every sound line of a history; the header is skipped where it stands first.
 struct HistoryRead {
     PlayerRecord record;
     int64_t damagedLines = 0;
     int64_t firstDamagedLine = 0;  ///< its number, from 1; 0 when none is damaged
+};
+
+/// Reads a history in one pass, a piece at a time as the file gives them, keeping no more of
+/// it than a piece and one line: a history of any length is read in little memory.
+class HistoryReader {
+  public:
+    /// The next bytes of the file; a line may start in one piece and end in another.
+    void Take(std::string_view piece);
+    /// What the file held, once every piece is taken.
+    HistoryRead Finish();
+
+  private:
+    void Line(std::string_view line, bool tooLong);
+    /// Keeps `part` of a line the piece cut, as long as the line may still be sound.
+    void Keep(std::string_view part);
+
+    HistoryRead read_;
+    int64_t lineNumber_ = 0;
+    std::string cut_;       ///< the start of a line a piece ended in
+    bool tooLong_ = false;  ///< that line is longer than any sound line: only its end is awaited
 };
 HistoryRead ReadHistory(std::istream& in);
 

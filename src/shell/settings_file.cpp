@@ -71,13 +71,20 @@ ParsedSettings ParseSettings(std::string_view text) {
     std::size_t lineNumber = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = Trimmed(text.substr(0, end));
+        const std::string_view raw = text.substr(0, end);
+        const std::string_view line = Trimmed(raw);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++lineNumber;
-        if (line.empty() || line.front() == '#') continue;
         const auto damaged = [&](const std::string& what) {
             return ParsedSettings{Settings{}, "line " + std::to_string(lineNumber) + ": " + what};
         };
+        // Read by LF alone, a file of CR line ends would be one line, often a comment.
+        if (const std::size_t cr = raw.find('\r');
+            cr != std::string_view::npos && cr + 1 < raw.size())
+            return damaged(
+                "a CR alone ends a line here; a settings file's line ends must be LF (or CR LF), "
+                "not the CR of old Macintosh files");
+        if (line.empty() || line.front() == '#') continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) return damaged("not a setting: " + Quoted(line));
         const std::string_view name = Trimmed(line.substr(0, equals));
@@ -103,6 +110,7 @@ SettingsFile SettingsFile::ForUser(Report report) {
 
 Settings SettingsFile::Load() {
     if (!file_) return {};
+    platform::RemoveAbandonedTemporaries(*file_);  // a game killed while it saved
     std::optional<std::string> text;
     try {
         text = platform::ReadSmallFile(*file_, kMaxSettingsBytes);

@@ -44,7 +44,7 @@ class SettingsFile {
     static SettingsFile ForUser(Report report);
 
     /// The settings in the file; the defaults when there is none, and (with a line) when it is
-    /// damaged or cannot be read.
+    /// damaged or cannot be read. Called at start: what a save killed halfway left is removed.
     Settings Load();
     /// Writes the file whole, atomically. A failure is reported once a run; the game goes on.
     void Save(const Settings& settings);
