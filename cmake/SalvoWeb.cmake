@@ -22,18 +22,25 @@ file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX
      "/platform/(screen/display_probe|screen/display_loss|screen/monotonic_clock|pictures/surface_png|sound/midi_song)\\.cpp$")
 
-# nlohmann's JSON is headers only; its folder alone is given, not the system's /usr/include.
-find_path(SALVO_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
-          REQUIRED)
-set(WEB_JSON_DIR ${CMAKE_BINARY_DIR}/json-include)
-file(MAKE_DIRECTORY ${WEB_JSON_DIR})
-file(CREATE_LINK ${SALVO_JSON_INCLUDE}/nlohmann ${WEB_JSON_DIR}/nlohmann SYMBOLIC)
+# The libraries that are headers only (nlohmann's JSON; fast_float and {fmt} of the number
+# text): a folder of links to their own folders is given, not the system's /usr/include,
+# whose other headers are the desktop's.
+set(WEB_HEADERS_DIR ${CMAKE_BINARY_DIR}/header-libraries)
+file(MAKE_DIRECTORY ${WEB_HEADERS_DIR})
+foreach(header nlohmann/json.hpp fast_float/fast_float.h fmt/format.h)
+    get_filename_component(folder ${header} DIRECTORY)
+    find_path(SALVO_${folder}_INCLUDE ${header} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+              REQUIRED)
+    file(CREATE_LINK ${SALVO_${folder}_INCLUDE}/${folder} ${WEB_HEADERS_DIR}/${folder} SYMBOLIC)
+endforeach()
 
 add_library(salvo_web_core STATIC ${WEB_CORE_SOURCES})
 set_property(SOURCE ${SRC}/shell/command_line.cpp APPEND PROPERTY
              COMPILE_DEFINITIONS SALVO_VERSION="${PROJECT_VERSION}")
 target_include_directories(salvo_web_core PUBLIC ${SRC})
-target_include_directories(salvo_web_core SYSTEM PUBLIC ${WEB_JSON_DIR})
+target_include_directories(salvo_web_core SYSTEM PUBLIC ${WEB_HEADERS_DIR})
+# {fmt} compiled into the program, as on the desktop (fmt::fmt-header-only).
+target_compile_definitions(salvo_web_core PRIVATE FMT_HEADER_ONLY=1)
 # Without -fexceptions emscripten compiles a throw into an abort: every refusal the game
 # reports would end the page.
 target_compile_options(salvo_web_core PUBLIC -fexceptions)

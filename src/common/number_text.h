@@ -1,8 +1,9 @@
 // Numbers as the recordings and scripts write them: the same text on every build, no locale.
 //
-// Floats are read and written by our own exact arithmetic on whole numbers, with the results
-// std::from_chars and std::to_chars give on the desktop build (libstdc++): the page's C++
-// library has neither for floating point, and recordings must read the same on both.
+// Floats are read by fast_float and their shortest digits found by {fmt}, both compiled into
+// the program from their headers, with the results std::from_chars and std::to_chars give on
+// the desktop build (libstdc++): the page's C++ library has neither for floating point, and
+// recordings must read the same on both.
 #pragma once
 
 #include <charconv>
