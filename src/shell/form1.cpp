@@ -25,11 +25,11 @@ constexpr int16_t kMusicVolume = 65;
 
 Form1::Form1(PlatformSet platform, std::filesystem::path folder)
     // The timers' handlers are guarded steps too: TimerGame keeps ticking on the end screen.
-    : sound(platform.sound, folder / "Audio"),
+    : match(platform.clock, platform.random, [this](int16_t slot) { PlaySound(slot); }),
+      sound(platform.sound, folder / "Audio"),
       music(platform.music, folder / "Audio"),
       TMR(kTmrIntervalMs, [this] { Guarded([this] { TMR_Timer(); }); }),
       TimerGame(kTimerGameIntervalMs, [this] { Guarded([this] { TimerGame_Timer(); }); }),
-      match(platform.clock, platform.random, [this](int16_t slot) { PlaySound(slot); }),
       platform_(platform),
       folder_(std::move(folder)) {
     platform_.pump.Attach(events_, {&TMR, &TimerGame});
