@@ -7,16 +7,11 @@
 
 const fs = require('fs');
 const path = require('path');
-const {serve, address, launch, waitFor} = require('./browser');
+const {waitFor, check, runInBrowser} = require('./browser');
 
 const [site, recordings, work, titleRgb] = process.argv.slice(2);
 const kWidth = 640, kHeight = 480;
 const kScale = 2;  // the page is sized so that the picture is doubled exactly
-
-function check(condition, what) {
-    if (!condition) throw new Error(what);
-    console.log('ok: ' + what);
-}
 
 /// The game pixel (x, y) on the page: the canvas shows the picture doubled, from its corner.
 function onPage(box, x, y) {
@@ -179,20 +174,12 @@ async function replayInPage(browser, base, recording) {
     await page.close();
 }
 
-(async () => {
-    const server = await serve({'/recordings/': recordings, '/': site});
-    const {browser, close} = await launch({width: kWidth * kScale, height: kHeight * kScale});
-    try {
-        const figures = await playMatch(browser, address(server));
-        await visitAgain(browser, address(server));
-        await replayInPage(browser, address(server), '1.0.0-short.rec');
-        await replayInPage(browser, address(server), '1.0.0-fight.rec');  // shots and wrecks
-        fs.writeFileSync(path.join(work, 'figures.json'), JSON.stringify(figures) + '\n');
-    } finally {
-        await close();
-        server.close();
-    }
-})().catch(e => {
-    console.error('FAILED: ' + e.message);
-    process.exit(1);
-});
+runInBrowser({'/recordings/': recordings, '/': site},
+             {width: kWidth * kScale, height: kHeight * kScale},
+             async (browser, base) => {
+                 const figures = await playMatch(browser, base);
+                 await visitAgain(browser, base);
+                 await replayInPage(browser, base, '1.0.0-short.rec');
+                 await replayInPage(browser, base, '1.0.0-fight.rec');  // shots and wrecks
+                 fs.writeFileSync(path.join(work, 'figures.json'), JSON.stringify(figures) + '\n');
+             });
