@@ -11,6 +11,7 @@ const replayUrl = params.get('replay');
 const canvas = document.getElementById('canvas');
 const statusLine = document.getElementById('status');
 const notice = document.getElementById('notice');
+const warning = document.getElementById('warning');
 
 /// What the tests read: the page's state, the passes per second of the game, the replay's
 /// verdict.
@@ -21,6 +22,7 @@ const salvoPage = {
     output: [],
     recording: null,
     filesSaved: false,  // the player's files written to the browser's storage since the end
+    lines: [],          // what the page said under the game (warn)
 };
 window.salvoPage = salvoPage;
 
@@ -34,41 +36,21 @@ function print(text) {
     console.log(text);
 }
 
+/// A line for the player under the game (and on the console): what went wrong around it.
+function warn(text) {
+    print('salvo: ' + text);
+    salvoPage.lines.push(text);
+    warning.textContent = text;
+    warning.hidden = false;
+}
+
 // ---- the player's files -------------------------------------------------------------------
 
 // The settings and the match history, where the game keeps them as on the desktop (under the
-// home folder's .config and .local/share), live in the browser's IndexedDB between visits:
-// read before the game starts, written back a moment after the game writes them.
+// home folder's .config and .local/share), live in the browser's IndexedDB between visits
+// (salvo-storage.js): read before the game starts, written beside it a moment after the game
+// writes them. The game never waits for the browser's storage.
 const kPlayersFolders = ['/home/web_user/.config', '/home/web_user/.local/share'];
-const kSaveEveryMs = 1000;
-let saving = false;
-
-function loadPlayersFiles() {
-    for (const folder of kPlayersFolders) {
-        FS.mkdirTree(folder);
-        FS.mount(IDBFS, {}, folder);
-    }
-    addRunDependency('players-files');
-    FS.syncfs(true, error => {
-        if (error) print('salvo: the settings and history of earlier visits cannot be read: ' + error);
-        removeRunDependency('players-files');
-        setInterval(() => savePlayersFiles(), kSaveEveryMs);
-    });
-}
-
-/// Writes what changed to the browser's storage; `done` (if any) is called once it is written.
-function savePlayersFiles(done) {
-    if (saving) {
-        if (done) setTimeout(() => savePlayersFiles(done), 50);
-        return;
-    }
-    saving = true;
-    FS.syncfs(false, error => {
-        saving = false;
-        if (error) print('salvo: the settings and history cannot be kept: ' + error);
-        if (done) done();
-    });
-}
 
 // ---- the game ----------------------------------------------------------------------------
 
@@ -90,7 +72,7 @@ function ended(code) {
     salvoPage.state = code === 0 ? 'ended' : 'failed';
     if (document.fullscreenElement) document.exitFullscreen();
     if (code === 0) offerRecording();
-    savePlayersFiles(() => { salvoPage.filesSaved = true; });
+    PlayersFiles.save().then(() => { salvoPage.filesSaved = true; }, () => {});
     show(code === 0 ? 'The match is over.' : 'The game stopped: ' + salvoPage.output.slice(-1));
     document.getElementById('again').hidden = false;
 }
@@ -123,7 +105,10 @@ function startGame() {
         preRun: [() => {
             ENV.SDL_VIDEODRIVER = 'emscripten';
             ENV.SALVO_NO_MESSAGE_BOX = '1';  // the page says it, not an alert
-            loadPlayersFiles();
+            addRunDependency('players-files');
+            PlayersFiles.load(kPlayersFolders, warn)
+                .catch(e => warn('the settings and history cannot be kept: ' + e))
+                .then(() => removeRunDependency('players-files'));
         }],
         onRuntimeInitialized: () => {
             salvoPage.state = 'running';
@@ -180,7 +165,10 @@ function loadScripts(names) {
     const script = document.createElement('script');
     script.src = next;
     script.onload = () => loadScripts(names);
-    script.onerror = () => show('Cannot load ' + next);
+    script.onerror = () => {
+        salvoPage.state = 'failed';
+        show('Cannot load ' + next);
+    };
     document.body.appendChild(script);
 }
 
