@@ -1,10 +1,10 @@
 // The page around the game: starts salvo.js with the arguments the desktop takes, keeps the
 // browser's own handling of the mouse out of the game, and offers the recording at the end.
-// With ?replay=URL it replays that recording with salvo-headless instead and shows the verdict.
+// With ?replay=URL it replays that recording (one of the page's own site) with salvo-headless
+// instead, in a worker, and shows the verdict.
 'use strict';
 
 const kRecording = '/salvo-match.txt';
-const kReplay = '/replay.txt';
 const params = new URLSearchParams(location.search);
 const replayUrl = params.get('replay');
 
@@ -127,36 +127,65 @@ function startGame() {
 
 // ---- a recording replayed ------------------------------------------------------------------
 
+/// The recording's address, when the page's own site serves it; null otherwise. Another site's
+/// recording could say anything in the page's name, and its server would learn who watches.
+function ownAddress(text) {
+    let url;
+    try {
+        url = new URL(text, location.href);
+    } catch (e) {
+        return null;
+    }
+    return url.origin === location.origin ? url : null;
+}
+
+function replayFailed(text) {
+    if (salvoPage.state === 'ended' || salvoPage.state === 'failed') return;
+    salvoPage.state = 'failed';
+    print('salvo: ' + text);
+    show(text);
+}
+
+/// Replays the recording in a worker (salvo-replay-worker.js): the page's thread only shows
+/// what the replayer says.
 function startReplay() {
-    window.Module = {
-        arguments: ['--replay', kReplay],
-        preRun: [() => {
-            addRunDependency('recording');
-            fetch(replayUrl)
-                .then(response => {
-                    if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
-                    return response.text();
-                })
-                .then(text => {
-                    FS.writeFile(kReplay, text);
-                    removeRunDependency('recording');
-                })
-                .catch(e => {
-                    show('Cannot load the recording ' + replayUrl + ': ' + e.message);
-                    salvoPage.state = 'failed';
-                });
-        }],
-        onRuntimeInitialized: () => { salvoPage.state = 'running'; },
-        print,
-        printErr: print,
-        onExit: code => {
-            salvoPage.exitCode = code;
-            salvoPage.state = code === 0 ? 'ended' : 'failed';
-            show(salvoPage.output.slice(-1)[0] || '');
-        },
-    };
+    const url = ownAddress(replayUrl);
+    if (!url) {
+        replayFailed('Refused to replay ' + replayUrl + ': the page replays recordings of its own ' +
+                     'site (' + location.origin + ') only');
+        return;
+    }
     show('Replaying ' + replayUrl + '\u2026');
-    loadScripts(['salvo-data.js', 'salvo-headless.js']);
+    const worker = new Worker('salvo-replay-worker.js');
+    const stop = text => {
+        worker.terminate();
+        replayFailed('The replay of ' + replayUrl + ' failed: ' + text);
+    };
+    worker.onmessage = ({data}) => {
+        switch (data.kind) {
+            case 'print':
+                print(data.text);
+                break;
+            case 'started':
+                salvoPage.state = 'running';
+                break;
+            case 'exit':
+                worker.terminate();
+                salvoPage.exitCode = data.code;
+                salvoPage.state = data.code === 0 ? 'ended' : 'failed';
+                show(salvoPage.output.slice(-1)[0] || 'The replayer ended with status ' + data.code);
+                break;
+            case 'failed':
+                stop(data.text);
+                break;
+        }
+    };
+    // The worker's script missing, or anything its scripts did not catch.
+    worker.onerror = e => {
+        e.preventDefault();
+        stop(e.message || 'the replayer did not load');
+    };
+    worker.postMessage({url: url.href});
 }
 
 function loadScripts(names) {
