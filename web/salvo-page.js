@@ -7,6 +7,9 @@
 const kRecording = '/salvo-match.txt';
 const params = new URLSearchParams(location.search);
 const replayUrl = params.get('replay');
+// As the page names it: an address can be as long as its maker likes.
+const replayName =
+    replayUrl && replayUrl.length > 80 ? replayUrl.slice(0, 80) + '\u2026' : replayUrl;
 
 const canvas = document.getElementById('canvas');
 const statusLine = document.getElementById('status');
@@ -151,15 +154,15 @@ function replayFailed(text) {
 function startReplay() {
     const url = ownAddress(replayUrl);
     if (!url) {
-        replayFailed('Refused to replay ' + replayUrl + ': the page replays recordings of its own ' +
-                     'site (' + location.origin + ') only');
+        replayFailed('Refused to replay ' + replayName + ': the page replays recordings of its ' +
+                     'own site (' + location.origin + ') only');
         return;
     }
-    show('Replaying ' + replayUrl + '\u2026');
+    show('Replaying ' + replayName + '\u2026');
     const worker = new Worker('salvo-replay-worker.js');
     const stop = text => {
         worker.terminate();
-        replayFailed('The replay of ' + replayUrl + ' failed: ' + text);
+        replayFailed('The replay of ' + replayName + ' failed: ' + text);
     };
     worker.onmessage = ({data}) => {
         switch (data.kind) {
@@ -173,7 +176,8 @@ function startReplay() {
                 worker.terminate();
                 salvoPage.exitCode = data.code;
                 salvoPage.state = data.code === 0 ? 'ended' : 'failed';
-                show(salvoPage.output.slice(-1)[0] || 'The replayer ended with status ' + data.code);
+                show(salvoPage.output.slice(-1)[0] ||
+                     'The replayer ended with status ' + data.code);
                 break;
             case 'failed':
                 stop(data.text);

@@ -34,7 +34,8 @@ function pieceReader(blob) {
         if (position >= blob.size) return 0;
         if (position < start || position >= start + piece.length) {
             start = position;
-            piece = new Uint8Array(reader.readAsArrayBuffer(blob.slice(start, start + kPieceBytes)));
+            const slice = blob.slice(start, start + kPieceBytes);
+            piece = new Uint8Array(reader.readAsArrayBuffer(slice));
         }
         const from = position - start;
         const count = Math.min(length, piece.length - from);

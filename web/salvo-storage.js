@@ -31,9 +31,9 @@ const PlayersFiles = (() => {
     function inTime(promise, what) {
         let timer;
         const late = new Promise((_, reject) => {
-            timer = setTimeout(() => reject(new Error(
-                'the browser\'s storage did not answer in ' + kAnswerMs / 1000 + ' s (' + what + ')')),
-                kAnswerMs);
+            const why = 'the browser\'s storage did not answer in ' + kAnswerMs / 1000 + ' s (' +
+                        what + ')';
+            timer = setTimeout(() => reject(new Error(why)), kAnswerMs);
         });
         return Promise.race([promise, late]).finally(() => clearTimeout(timer));
     }
@@ -252,9 +252,9 @@ const PlayersFiles = (() => {
         try {
             if (typeof indexedDB === 'undefined' || !indexedDB)
                 throw new Error('this browser keeps no files for the page');
-            const stored = await inTime(Promise.all(folders.map(async folder =>
-                                            [folder, await storedEntries(await openDatabase(folder))])),
-                                        'reading');
+            const read = folders.map(async folder =>
+                                         [folder, await storedEntries(await openDatabase(folder))]);
+            const stored = await inTime(Promise.all(read), 'reading');
             for (const [folder, entries] of stored) damaged = damaged.concat(lay(folder, entries));
         } catch (e) {
             say('the settings and history of earlier visits cannot be read: ' +
@@ -269,8 +269,8 @@ const PlayersFiles = (() => {
             const more = damaged.length - kNamesShown;
             say('the browser\'s storage holds ' + damaged.length + ' damaged ' +
                 (damaged.length === 1 ? 'entry' : 'entries') + ', left out: ' +
-                damaged.slice(0, kNamesShown).join(', ') + (more > 0 ? ' and ' + more + ' more' : '') +
-                '; the defaults stand in for them');
+                damaged.slice(0, kNamesShown).join(', ') +
+                (more > 0 ? ' and ' + more + ' more' : '') + '; the defaults stand in for them');
             saved.clear();  // the next save writes everything again and takes the damage away
             save().catch(() => {});
         }

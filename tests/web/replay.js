@@ -89,17 +89,19 @@ runInBrowser(
 
 async function refusals(browser, own, other) {
     for (const what of [other + '/recordings/1.0.0-short.rec', '//' + other.slice(7) + '/x.rec',
-                        'data:text/plain,salvo-recording%202', 'javascript:alert(1)']) {
+                        'data:text/plain,salvo-recording%202', 'javascript:alert(1)',
+                        'data:text/plain,' + 'x'.repeat(5000)]) {
         const result = await replay(browser, own, what, 30);
-        check(result.state === 'failed' &&
-                  /^Refused to replay .*: the page replays recordings of its own site \(http:\/\/127\.0\.0\.1:\d+\) only$/
-                      .test(result.notice) &&
+        const refused = /^Refused to replay .*: the page replays recordings of its own site \(/;
+        check(result.state === 'failed' && refused.test(result.notice) &&
+                  result.notice.endsWith(own.slice(0, -1) + ') only') &&
+                  result.notice.length < 300 &&
                   result.output.some(line => line.startsWith('salvo: Refused')),
-              what + ' is refused with a line: ' + result.notice);
+              what.slice(0, 60) + ' is refused with a line: ' + result.notice);
     }
     const redirected = await replay(browser, own, '/elsewhere', 30);
-    check(redirected.state === 'failed' &&
-              /^The replay of \/elsewhere failed: cannot load the recording: /.test(redirected.notice),
+    const cannot = /^The replay of \/elsewhere failed: cannot load the recording: /;
+    check(redirected.state === 'failed' && cannot.test(redirected.notice),
           'a redirection to another site is refused: ' + redirected.notice);
     check(foreignRequests === 0,
           'the other site was never asked (' + foreignRequests + ' requests)');

@@ -29,10 +29,13 @@ const kCases = [
     // Not damage: earlier versions of the page (IDBFS) kept what the game wrote as an Int8Array.
     {name: 'the contents signed bytes', damage: 'contents-signed', line: null, settingsStay: true},
     {name: 'bogus extra entries', damage: 'bogus',
-     line: /3 damaged entries, left out: 42 \(its name is no path\), "\/home\/web_user\/\.config\/salvo\/junk" \(its time is not a date\), "\/map1\.txt" \(it lies outside \/home\/web_user\/\.config\)/,
+     line: new RegExp('3 damaged entries, left out: 42 \\(its name is no path\\), ' +
+                      '"/home/web_user/\\.config/salvo/junk" \\(its time is not a date\\), ' +
+                      '"/map1\\.txt" \\(it lies outside /home/web_user/\\.config\\)'),
      settingsStay: true},
     {name: 'a storage that never answers', fail: 'open-hangs',
-     line: /cannot be read: the browser's storage did not answer in 10 s \(reading\); the game starts with the defaults/,
+     line: new RegExp('cannot be read: the browser\'s storage did not answer in 10 s ' +
+                      '\\(reading\\); the game starts with the defaults'),
      keepsNothing: true},
     {name: 'saves that never finish', fail: 'save-hangs',
      line: /cannot be kept: the browser's storage did not answer in 10 s \(saving\)/,
@@ -64,7 +67,9 @@ async function damageStore(folder, key, how) {
         request.onerror = () => reject(request.error);
     });
     const store = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
-    const entry = await new Promise(resolve => { store.get(key).onsuccess = e => resolve(e.target.result); });
+    const entry = await new Promise(resolve => {
+        store.get(key).onsuccess = e => resolve(e.target.result);
+    });
     if (how === 'time-string') entry.timestamp = '2026-12-17T22:39:46Z';
     if (how === 'time-number') entry.timestamp = 1797554386000;
     if (how === 'time-missing') delete entry.timestamp;
@@ -74,7 +79,8 @@ async function damageStore(folder, key, how) {
     if (how === 'bogus') {
         // A good file outside the folders (with IDBFS it would have replaced the game's map), a
         // name that is no path, and a path inside with nothing a file has.
-        store.put({timestamp: new Date(), mode: 33188, contents: new Uint8Array([1, 2])}, '/map1.txt');
+        const file = {timestamp: new Date(), mode: 33188, contents: new Uint8Array([1, 2])};
+        store.put(file, '/map1.txt');
         store.put('junk', 42);
         store.put({}, folder + '/salvo/junk');
     } else {
@@ -174,8 +180,8 @@ async function runCase(browser, base, c) {
             const volume = c.settingsStay ? 8 : 9;
             const clean = Object.entries(stored).every(([key, value]) =>
                 key.startsWith(kConfig + '/') && value.date && key !== kConfig + '/salvo/junk');
-            check(entry && entry.bytes && new RegExp('^volume = ' + volume + '$', 'm').test(entry.text) &&
-                      clean,
+            const kept = new RegExp('^volume = ' + volume + '$', 'm');
+            check(entry && entry.bytes && kept.test(entry.text) && clean,
                   c.name + ': the storage holds the new settings and no damage: ' +
                       JSON.stringify(stored));
         }
