@@ -116,7 +116,7 @@ add_custom_target(web_data DEPENDS ${SALVO_SITE_DIR}/salvo.data ${SALVO_SITE_DIR
 # browser and resumes the loop when its timer fires. Its stack holds the deepest sleep, in the
 # pacer under the frame loop under the event pump.
 set(WEB_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
-    -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
+    -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
     # SDL's own code calls these helpers of emscripten's; its port would name them. (In a
     # file: CMake would double the dollars on the command line.)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-helpers.json)
@@ -124,15 +124,18 @@ file(WRITE ${CMAKE_BINARY_DIR}/sdl-helpers.json "[\"$autoResumeAudioContext\", \
 
 add_executable(salvo ${SRC}/main.cpp)
 target_link_libraries(salvo PRIVATE salvo_web_core)
-# IDBFS keeps the player's settings and history in the browser between visits.
-target_link_options(salvo PRIVATE ${WEB_LINK_OPTIONS} -lidbfs.js)
+# The player's settings and history are kept in the browser by the page (web/salvo-storage.js).
+target_link_options(salvo PRIVATE ${WEB_LINK_OPTIONS} -sENVIRONMENT=web)
 set_target_properties(salvo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SALVO_SITE_DIR})
 add_dependencies(salvo web_data)
 
-# The replayer: ?replay=URL plays a recording in the page and compares every digest.
+# The replayer: ?replay=URL plays a recording in a worker of the page (web/salvo-replay-worker.js)
+# and compares every digest; the benchmark runs it in a page.
 add_executable(salvo-headless ${SRC}/headless_main.cpp)
 target_link_libraries(salvo-headless PRIVATE salvo_web_core)
-target_link_options(salvo-headless PRIVATE ${WEB_LINK_OPTIONS})
+# WORKERFS reads the recording from a Blob in the worker.
+target_link_options(salvo-headless PRIVATE ${WEB_LINK_OPTIONS} -sENVIRONMENT=web,worker
+                                           -lworkerfs.js)
 set_target_properties(salvo-headless PROPERTIES SUFFIX ".js"
                                                 RUNTIME_OUTPUT_DIRECTORY ${SALVO_SITE_DIR})
 add_dependencies(salvo-headless web_data)
@@ -146,12 +149,25 @@ endforeach()
 
 # ---- the page's tests (label web): run by ./test after the desktop's ---------------------
 enable_testing()
+# The Chromium tests take turns (lock web_node): one browser at a time, one install of its driver.
 # The page in headless Chromium, its recording replayed by the desktop build's salvo-headless
 # (in SALVO_ASSET_DIR, the desktop's program folder), and a desktop recording in the page.
 add_test(NAME web_e2e
          COMMAND ${CMAKE_SOURCE_DIR}/tests/web/web_e2e.sh ${SALVO_SITE_DIR} ${SALVO_ASSET_DIR}
                  ${CMAKE_BINARY_DIR}/web-e2e ${CMAKE_BINARY_DIR}/node)
-set_tests_properties(web_e2e PROPERTIES LABELS web TIMEOUT 900)
+set_tests_properties(web_e2e PROPERTIES LABELS web TIMEOUT 900 RESOURCE_LOCK web_node)
+# The player's files in the browser damaged, or the browser's storage failing: a line, the
+# defaults, and the game plays on.
+add_test(NAME web_storage
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/web/node_test.sh ${CMAKE_BINARY_DIR}/node
+                 ${CMAKE_SOURCE_DIR}/tests/web/storage.js ${SALVO_SITE_DIR})
+set_tests_properties(web_storage PROPERTIES LABELS web TIMEOUT 600 RESOURCE_LOCK web_node)
+# ?replay= of another site's address refused, a broken replayer said, 62 MB replayed.
+add_test(NAME web_replay
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/web/node_test.sh ${CMAKE_BINARY_DIR}/node
+                 ${CMAKE_SOURCE_DIR}/tests/web/replay.js ${SALVO_SITE_DIR}
+                 ${CMAKE_SOURCE_DIR}/tests/recordings ${CMAKE_BINARY_DIR}/web-replay)
+set_tests_properties(web_replay PROPERTIES LABELS web TIMEOUT 900 RESOURCE_LOCK web_node)
 # What the page downloads, compressed as a server would send it; and the real SDL2_mixer and
 # SDL2_ttf linked, not emscripten's JavaScript stand-ins of the old SDL.
 add_test(NAME web_site COMMAND ${CMAKE_SOURCE_DIR}/tests/web/site_check.sh ${SALVO_SITE_DIR})

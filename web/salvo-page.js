@@ -1,16 +1,20 @@
 // The page around the game: starts salvo.js with the arguments the desktop takes, keeps the
 // browser's own handling of the mouse out of the game, and offers the recording at the end.
-// With ?replay=URL it replays that recording with salvo-headless instead and shows the verdict.
+// With ?replay=URL it replays that recording (one of the page's own site) with salvo-headless
+// instead, in a worker, and shows the verdict.
 'use strict';
 
 const kRecording = '/salvo-match.txt';
-const kReplay = '/replay.txt';
 const params = new URLSearchParams(location.search);
 const replayUrl = params.get('replay');
+// As the page names it: an address can be as long as its maker likes.
+const replayName =
+    replayUrl && replayUrl.length > 80 ? replayUrl.slice(0, 80) + '\u2026' : replayUrl;
 
 const canvas = document.getElementById('canvas');
 const statusLine = document.getElementById('status');
 const notice = document.getElementById('notice');
+const warning = document.getElementById('warning');
 
 /// What the tests read: the page's state, the passes per second of the game, the replay's
 /// verdict.
@@ -21,6 +25,7 @@ const salvoPage = {
     output: [],
     recording: null,
     filesSaved: false,  // the player's files written to the browser's storage since the end
+    lines: [],          // what the page said under the game (warn)
 };
 window.salvoPage = salvoPage;
 
@@ -34,41 +39,21 @@ function print(text) {
     console.log(text);
 }
 
+/// A line for the player under the game (and on the console): what went wrong around it.
+function warn(text) {
+    print('salvo: ' + text);
+    salvoPage.lines.push(text);
+    warning.textContent = text;
+    warning.hidden = false;
+}
+
 // ---- the player's files -------------------------------------------------------------------
 
 // The settings and the match history, where the game keeps them as on the desktop (under the
-// home folder's .config and .local/share), live in the browser's IndexedDB between visits:
-// read before the game starts, written back a moment after the game writes them.
+// home folder's .config and .local/share), live in the browser's IndexedDB between visits
+// (salvo-storage.js): read before the game starts, written beside it a moment after the game
+// writes them. The game never waits for the browser's storage.
 const kPlayersFolders = ['/home/web_user/.config', '/home/web_user/.local/share'];
-const kSaveEveryMs = 1000;
-let saving = false;
-
-function loadPlayersFiles() {
-    for (const folder of kPlayersFolders) {
-        FS.mkdirTree(folder);
-        FS.mount(IDBFS, {}, folder);
-    }
-    addRunDependency('players-files');
-    FS.syncfs(true, error => {
-        if (error) print('salvo: the settings and history of earlier visits cannot be read: ' + error);
-        removeRunDependency('players-files');
-        setInterval(() => savePlayersFiles(), kSaveEveryMs);
-    });
-}
-
-/// Writes what changed to the browser's storage; `done` (if any) is called once it is written.
-function savePlayersFiles(done) {
-    if (saving) {
-        if (done) setTimeout(() => savePlayersFiles(done), 50);
-        return;
-    }
-    saving = true;
-    FS.syncfs(false, error => {
-        saving = false;
-        if (error) print('salvo: the settings and history cannot be kept: ' + error);
-        if (done) done();
-    });
-}
 
 // ---- the game ----------------------------------------------------------------------------
 
@@ -90,7 +75,7 @@ function ended(code) {
     salvoPage.state = code === 0 ? 'ended' : 'failed';
     if (document.fullscreenElement) document.exitFullscreen();
     if (code === 0) offerRecording();
-    savePlayersFiles(() => { salvoPage.filesSaved = true; });
+    PlayersFiles.save().then(() => { salvoPage.filesSaved = true; }, () => {});
     show(code === 0 ? 'The match is over.' : 'The game stopped: ' + salvoPage.output.slice(-1));
     document.getElementById('again').hidden = false;
 }
@@ -123,7 +108,10 @@ function startGame() {
         preRun: [() => {
             ENV.SDL_VIDEODRIVER = 'emscripten';
             ENV.SALVO_NO_MESSAGE_BOX = '1';  // the page says it, not an alert
-            loadPlayersFiles();
+            addRunDependency('players-files');
+            PlayersFiles.load(kPlayersFolders, warn)
+                .catch(e => warn('the settings and history cannot be kept: ' + e))
+                .then(() => removeRunDependency('players-files'));
         }],
         onRuntimeInitialized: () => {
             salvoPage.state = 'running';
@@ -142,36 +130,66 @@ function startGame() {
 
 // ---- a recording replayed ------------------------------------------------------------------
 
+/// The recording's address, when the page's own site serves it; null otherwise. Another site's
+/// recording could say anything in the page's name, and its server would learn who watches.
+function ownAddress(text) {
+    let url;
+    try {
+        url = new URL(text, location.href);
+    } catch (e) {
+        return null;
+    }
+    return url.origin === location.origin ? url : null;
+}
+
+function replayFailed(text) {
+    if (salvoPage.state === 'ended' || salvoPage.state === 'failed') return;
+    salvoPage.state = 'failed';
+    print('salvo: ' + text);
+    show(text);
+}
+
+/// Replays the recording in a worker (salvo-replay-worker.js): the page's thread only shows
+/// what the replayer says.
 function startReplay() {
-    window.Module = {
-        arguments: ['--replay', kReplay],
-        preRun: [() => {
-            addRunDependency('recording');
-            fetch(replayUrl)
-                .then(response => {
-                    if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
-                    return response.text();
-                })
-                .then(text => {
-                    FS.writeFile(kReplay, text);
-                    removeRunDependency('recording');
-                })
-                .catch(e => {
-                    show('Cannot load the recording ' + replayUrl + ': ' + e.message);
-                    salvoPage.state = 'failed';
-                });
-        }],
-        onRuntimeInitialized: () => { salvoPage.state = 'running'; },
-        print,
-        printErr: print,
-        onExit: code => {
-            salvoPage.exitCode = code;
-            salvoPage.state = code === 0 ? 'ended' : 'failed';
-            show(salvoPage.output.slice(-1)[0] || '');
-        },
+    const url = ownAddress(replayUrl);
+    if (!url) {
+        replayFailed('Refused to replay ' + replayName + ': the page replays recordings of its ' +
+                     'own site (' + location.origin + ') only');
+        return;
+    }
+    show('Replaying ' + replayName + '\u2026');
+    const worker = new Worker('salvo-replay-worker.js');
+    const stop = text => {
+        worker.terminate();
+        replayFailed('The replay of ' + replayName + ' failed: ' + text);
     };
-    show('Replaying ' + replayUrl + '\u2026');
-    loadScripts(['salvo-data.js', 'salvo-headless.js']);
+    worker.onmessage = ({data}) => {
+        switch (data.kind) {
+            case 'print':
+                print(data.text);
+                break;
+            case 'started':
+                salvoPage.state = 'running';
+                break;
+            case 'exit':
+                worker.terminate();
+                salvoPage.exitCode = data.code;
+                salvoPage.state = data.code === 0 ? 'ended' : 'failed';
+                show(salvoPage.output.slice(-1)[0] ||
+                     'The replayer ended with status ' + data.code);
+                break;
+            case 'failed':
+                stop(data.text);
+                break;
+        }
+    };
+    // The worker's script missing, or anything its scripts did not catch.
+    worker.onerror = e => {
+        e.preventDefault();
+        stop(e.message || 'the replayer did not load');
+    };
+    worker.postMessage({url: url.href});
 }
 
 function loadScripts(names) {
@@ -180,7 +198,10 @@ function loadScripts(names) {
     const script = document.createElement('script');
     script.src = next;
     script.onload = () => loadScripts(names);
-    script.onerror = () => show('Cannot load ' + next);
+    script.onerror = () => {
+        salvoPage.state = 'failed';
+        show('Cannot load ' + next);
+    };
     document.body.appendChild(script);
 }
 

@@ -15,9 +15,11 @@ const kTypes = {
 };
 
 /// Serves `roots` ({urlPrefix: folder}) on 127.0.0.1 at a free port; resolves to the server.
-function serve(roots) {
+/// `answer(path, response)`, if given, may answer a request first (and returns true if it did).
+function serve(roots, answer = () => false) {
     const server = http.createServer((request, response) => {
         const url = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+        if (answer(url, response)) return;
         for (const [prefix, folder] of Object.entries(roots)) {
             if (!url.startsWith(prefix)) continue;
             const relative = url.slice(prefix.length) || 'index.html';
@@ -77,4 +79,29 @@ async function waitFor(page, predicate, seconds, what, ...args) {
     }
 }
 
-module.exports = {serve, address, launch, waitFor};
+/// A step of a test that holds: said on stdout, or the test fails with `what`.
+function check(condition, what) {
+    if (!condition) throw new Error(what);
+    console.log('ok: ' + what);
+}
+
+/// Serves `roots` (see serve, with `answer`), starts Chromium with `viewport` and runs
+/// `body(browser, base)`, base the server's address; ends both. A failure is said on stderr and
+/// ends node with status 1.
+function runInBrowser(roots, viewport, body, answer) {
+    (async () => {
+        const server = await serve(roots, answer);
+        const {browser, close} = await launch(viewport);
+        try {
+            await body(browser, address(server));
+        } finally {
+            await close();
+            server.close();
+        }
+    })().catch(e => {
+        console.error('FAILED: ' + e.message);
+        process.exit(1);
+    });
+}
+
+module.exports = {serve, address, launch, waitFor, check, runInBrowser};

@@ -1,5 +1,6 @@
 // The page end to end in headless Chromium: the title (its pixels against the desktop's), a
-// click that starts the sound, space, a band over the squad and an order, Esc; the page's
+// click that starts the sound, taps and clicks on the title that the game lets pass, space, a
+// band over the squad and an order, Esc; the page's
 // recording is written to WORK/page.rec for the desktop to replay. Then a desktop recording
 // replayed in the page with ?replay=.
 // Usage: node e2e.js SITE RECORDINGS WORK TITLE.rgb
@@ -7,16 +8,14 @@
 
 const fs = require('fs');
 const path = require('path');
-const {serve, address, launch, waitFor} = require('./browser');
+const {waitFor, check, runInBrowser} = require('./browser');
 
 const [site, recordings, work, titleRgb] = process.argv.slice(2);
 const kWidth = 640, kHeight = 480;
 const kScale = 2;  // the page is sized so that the picture is doubled exactly
-
-function check(condition, what) {
-    if (!condition) throw new Error(what);
-    console.log('ok: ' + what);
-}
+// A screen that takes touches, as a phone's: puppeteer reloads the page when this changes, so
+// every viewport the test sets says it.
+const kTouch = true;
 
 /// The game pixel (x, y) on the page: the canvas shows the picture doubled, from its corner.
 function onPage(box, x, y) {
@@ -66,7 +65,8 @@ async function playMatch(browser, base) {
     for (let attempt = 0; attempt < 3; ++attempt) {
         const bar = await page.evaluate(() => innerHeight -
                                               document.getElementById('canvas').clientHeight);
-        await page.setViewport({width: kWidth * kScale, height: kHeight * kScale + bar});
+        await page.setViewport({width: kWidth * kScale, height: kHeight * kScale + bar,
+                                hasTouch: kTouch});
         await new Promise(r => setTimeout(r, 300));
     }
     try {
@@ -92,18 +92,40 @@ async function playMatch(browser, base) {
     // Headless Chromium runs a page's sound from the start, whatever its autoplay policy
     // says; a player's browser waits for the click.
     console.log('the sound before the click: ' + await audioState());
-    const centre = onPage(box, 320, 240);
-    await page.mouse.click(centre.x, centre.y);
+    let p = onPage(box, 320, 240);
+    await page.mouse.click(p.x, p.y);
     await waitFor(page, () => window.Module.SDL2 && window.Module.SDL2.audioContext &&
                                   window.Module.SDL2.audioContext.state === 'running',
                   10, 'the sound to start after a click');
     check(await page.evaluate(() => document.getElementById('sound').hidden),
           'a click starts the sound (the AudioContext runs) and the game goes on');
 
+    // Before the robots exist there is nothing to select: taps (a phone), a click and a double
+    // click (a player giving the window the focus) leave the title as it is.
+    await page.evaluate(() => {
+        window.salvoTouches = 0;
+        document.addEventListener('touchstart', () => ++window.salvoTouches, true);
+    });
+    for (const [x, y] of [[100, 100], [320, 240], [600, 400]]) {
+        p = onPage(box, x, y);
+        await page.touchscreen.tap(p.x, p.y);
+        await new Promise(r => setTimeout(r, 200));
+    }
+    p = onPage(box, 200, 300);
+    await page.mouse.click(p.x, p.y);
+    await new Promise(r => setTimeout(r, 200));
+    await page.mouse.click(p.x, p.y, {count: 2});
+    await new Promise(r => setTimeout(r, 1000));
+    const afterTaps = await page.evaluate(() => ({touches: window.salvoTouches,
+                                                  state: window.salvoPage.state}));
+    check(afterTaps.touches === 3 && afterTaps.state === 'running',
+          'three taps, a click and a double click on the title keep the game (' +
+              JSON.stringify(afterTaps) + ')');
+
     await page.keyboard.press('Space');
     await new Promise(r => setTimeout(r, 1500));
     // Shift and a drag: a band over the six robots in the top left corner.
-    let p = onPage(box, 100, 100);
+    p = onPage(box, 100, 100);
     await page.mouse.move(p.x, p.y);
     await page.keyboard.down('Shift');
     await page.mouse.down();
@@ -132,6 +154,11 @@ async function playMatch(browser, base) {
     check(result.state === 'ended' && result.exitCode === 0, 'Esc ends the match');
     check(typeof result.recording === 'string' && result.recording.length > 0,
           'the page offers the recording');
+    // The game saw the taps and clicks (as presses of the left button, SDL's for a touch) and
+    // let them pass; space then started the match.
+    const titlePresses = result.recording.split('\n').filter(l => /^title down 1 /.test(l)).length;
+    check(titlePresses >= 6 && /^\d+ digest /m.test(result.recording),
+          'the recording holds the ' + titlePresses + ' presses on the title, then the match');
     check(await page.evaluate(() => !document.getElementById('download').hidden &&
                                     !document.getElementById('again').hidden),
           'the page offers the recording and another match');
@@ -179,20 +206,12 @@ async function replayInPage(browser, base, recording) {
     await page.close();
 }
 
-(async () => {
-    const server = await serve({'/recordings/': recordings, '/': site});
-    const {browser, close} = await launch({width: kWidth * kScale, height: kHeight * kScale});
-    try {
-        const figures = await playMatch(browser, address(server));
-        await visitAgain(browser, address(server));
-        await replayInPage(browser, address(server), '1.0.0-short.rec');
-        await replayInPage(browser, address(server), '1.0.0-fight.rec');  // shots and wrecks
-        fs.writeFileSync(path.join(work, 'figures.json'), JSON.stringify(figures) + '\n');
-    } finally {
-        await close();
-        server.close();
-    }
-})().catch(e => {
-    console.error('FAILED: ' + e.message);
-    process.exit(1);
-});
+runInBrowser({'/recordings/': recordings, '/': site},
+             {width: kWidth * kScale, height: kHeight * kScale, hasTouch: kTouch},
+             async (browser, base) => {
+                 const figures = await playMatch(browser, base);
+                 await visitAgain(browser, base);
+                 await replayInPage(browser, base, '1.0.0-short.rec');
+                 await replayInPage(browser, base, '1.0.0-fight.rec');  // shots and wrecks
+                 fs.writeFileSync(path.join(work, 'figures.json'), JSON.stringify(figures) + '\n');
+             });

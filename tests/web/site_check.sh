@@ -8,7 +8,8 @@ set -euo pipefail
 site="$1"
 limit=$((5 * 1024 * 1024))
 total=0
-for file in index.html salvo.css salvo-page.js salvo-data.js salvo.js salvo.wasm salvo.data; do
+for file in index.html salvo.css salvo-page.js salvo-storage.js salvo-data.js salvo.js salvo.wasm \
+    salvo.data; do
     raw=$(stat -c %s "$site/$file")
     packed=$(gzip -9 -c "$site/$file" | wc -c)
     printf '%-16s %9d bytes, %9d gzipped\n' "$file" "$raw" "$packed"
