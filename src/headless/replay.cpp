@@ -11,6 +11,7 @@
 #include "headless/state_digest.h"
 #include "headless/state_json.h"
 #include "platform/line_file.h"
+#include "platform/pipes.h"
 #include "platform/random.h"
 #include "platform/screen/memory_display.h"
 #include "platform/sound/headless_audio.h"
@@ -275,23 +276,24 @@ std::string DescribeOutcome(const ReplayOutcome& outcome) {
 
 namespace {
 
-/// A replay reads its recording twice, which a pipe cannot give: `in` is copied into a
-/// temporary file and opened there instead; the file is gone once `in` closes. Returns the
-/// system's reason when that cannot be done.
-std::optional<std::string> ReadFromACopy(std::ifstream& in) {
+/// A replay reads its recording twice, which a pipe cannot give: `file` is read through into a
+/// temporary file, and `in` opened on that; the file is gone once `in` closes. Returns the
+/// reason when that cannot be done.
+std::optional<std::string> ReadFromACopy(const std::filesystem::path& file, std::ifstream& in) {
     std::string copy = (std::filesystem::temp_directory_path() / "salvo-replay-XXXXXX").string();
     const int fd = mkstemp(copy.data());  // a new file of our own, whatever else lies there
     if (fd < 0) return "cannot copy it from the pipe: " + platform::SystemReason(errno);
     close(fd);
     std::ofstream out(copy, std::ios::binary);
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) out.write(buffer, in.gcount());
+    std::optional<std::string> reason = platform::ReadThrough(file, [&out](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(out);
+    });
     out.close();
-    in.close();
-    in.clear();
-    if (out) in.open(copy, std::ios::binary);
+    if (!reason && out) in.open(copy, std::ios::binary);
     std::error_code ec;
     std::filesystem::remove(copy, ec);  // the open copy stays readable
+    if (reason) return reason;
     if (!out || !in) return "cannot copy it from the pipe into " + copy;
     return std::nullopt;
 }
@@ -318,12 +320,20 @@ std::string WhyItStops(const recording::RecordingSummary& summary) {
 
 }  // namespace
 
+std::optional<std::string> OpenRecording(const std::filesystem::path& file, std::ifstream& in) {
+    // A pipe is never opened as a file: that would wait for its writer for ever.
+    if (!platform::IsPipe(file)) {
+        if (std::optional<std::string> reason = OpenToRead(file, in)) return reason;
+        if (in.tellg() >= 0) return std::nullopt;
+        in.close();  // a terminal, or the like: read once, as a pipe is
+    }
+    return ReadFromACopy(file, in);
+}
+
 int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
     const std::string name = options.replay->string();
     std::ifstream in;
-    std::optional<std::string> reason = OpenToRead(*options.replay, in);
-    if (!reason && in.tellg() < 0) reason = ReadFromACopy(in);  // a pipe: <(zcat m.rec.gz)
-    if (reason) {
+    if (const std::optional<std::string> reason = OpenRecording(*options.replay, in)) {
         err << "salvo-headless: cannot read the recording " << name << ": " << *reason << '\n';
         return 2;
     }

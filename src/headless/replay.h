@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <limits>
@@ -178,6 +179,11 @@ ReplayOutcome ReplayMatch(std::istream& in, const std::filesystem::path& assets,
 ReplayOutcome ReplayMatchOn(std::istream& in, const std::filesystem::path& assets,
                             const ReplayPlatform& platform,
                             const std::function<void(const Form1&)>& observe = {});
+
+/// Opens the recording `file` in `in` for a replay, which reads it twice. What can be read only
+/// once (a pipe, `--replay <(zcat m.rec.gz)`) is read through into a temporary copy first,
+/// never waiting for ever (see platform::ReadThrough). Returns the reason when it cannot.
+std::optional<std::string> OpenRecording(const std::filesystem::path& file, std::ifstream& in);
 
 /// The exit status of a replay of a recording that stops before its end.
 inline constexpr int kReplayStopsShort = 3;

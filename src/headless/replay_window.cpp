@@ -219,9 +219,9 @@ class ViewerDisplay final : public platform::Display {
 
 int WatchReplay(const std::filesystem::path& file, const std::filesystem::path& assets,
                 const WindowReplayDevices& devices, std::ostream& out, std::ostream& err) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        err << "salvo: cannot read the recording " << file.string() << '\n';
+    std::ifstream in;
+    if (const std::optional<std::string> reason = OpenRecording(file, in)) {
+        err << "salvo: cannot read the recording " << file.string() << ": " << *reason << '\n';
         return 2;
     }
     Viewer viewer(devices);
