@@ -262,7 +262,8 @@ std::string DescribeOutcome(const ReplayOutcome& outcome) {
         return "the replay differs from the recording at pass " +
                (d.pass < 0 ? std::string("title") : std::to_string(d.pass)) + ": " + d.what;
     }
-    const std::string digests = std::to_string(outcome.digests) + " digests equal";
+    const std::string digests = std::to_string(outcome.digests) +
+                                (outcome.digests == 1 ? " digest" : " digests") + " equal";
     if (outcome.viewerStopped)
         return "replay stopped at pass " + std::to_string(outcome.passes - 1) + ": " + digests;
     if (outcome.stoppedAt) {
@@ -272,6 +273,18 @@ std::string DescribeOutcome(const ReplayOutcome& outcome) {
                " passes replayed, " + digests;
     }
     return "replay matched: " + std::to_string(outcome.passes) + " passes, " + digests;
+}
+
+bool WriteOutcome(std::ostream& out, std::ostream& err, std::string_view program,
+                  const std::string& line) {
+    errno = 0;
+    out << line << '\n' << std::flush;
+    if (out) return true;
+    const int error = errno;
+    err << program << ": cannot write on the standard output"
+        << (error ? ": " + platform::SystemReason(error) : std::string())
+        << "; the outcome: " << line << '\n';
+    return false;
 }
 
 namespace {
@@ -378,13 +391,10 @@ int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
         err << "salvo-headless: " << DescribeOutcome(outcome) << '\n';
         return 1;
     }
-    if (outcome.stoppedAt) {
+    if (outcome.stoppedAt)
         err << "salvo-headless: " << name << ": " << WhyItStops(outcome.summary) << '\n';
-        out << DescribeOutcome(outcome) << '\n';
-        return kReplayStopsShort;
-    }
-    out << DescribeOutcome(outcome) << '\n';
-    return 0;
+    if (!WriteOutcome(out, err, "salvo-headless", DescribeOutcome(outcome))) return 1;
+    return outcome.stoppedAt ? kReplayStopsShort : 0;
 }
 
 }  // namespace salvo::headless

@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "headless/runner.h"
@@ -151,6 +152,12 @@ struct ReplayOutcome {
 /// pass 120: ...", "the recording stops at pass 1800: 1800 passes replayed, 31 digests equal",
 /// "replay stopped at pass 300: 5 digests equal".
 std::string DescribeOutcome(const ReplayOutcome& outcome);
+
+/// Writes the outcome `line` on `out`, the standard output, at once. When it cannot be written
+/// (a full disk, `> /dev/full`), says so on `err` with the outcome, in the name of `program`,
+/// and returns false: the replay then ends with status 1.
+bool WriteOutcome(std::ostream& out, std::ostream& err, std::string_view program,
+                  const std::string& line);
 
 /// What a replay runs on besides the recording.
 struct ReplayPlatform {

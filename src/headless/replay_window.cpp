@@ -241,10 +241,14 @@ int WatchReplay(const std::filesystem::path& file, const std::filesystem::path& 
         return 2;
     }
     const std::string said = DescribeOutcome(outcome);
-    (outcome.difference ? err << "salvo: " : out) << said << std::endl;
+    bool written = true;
+    if (outcome.difference)
+        err << "salvo: " << said << std::endl;
+    else
+        written = WriteOutcome(out, err, "salvo", said);
     if (devices.display.IsOpen()) viewer.ShowOutcome(said);
     display.CloseForGood();
-    if (outcome.difference) return 1;
+    if (outcome.difference || !written) return 1;
     return outcome.stoppedAt && !outcome.viewerStopped ? kReplayStopsShort : 0;
 }
 

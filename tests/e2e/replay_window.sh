@@ -96,7 +96,7 @@ watch_replay() {  # RECORDING NAME
     done
     elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
     echo "$name: the rest of the replay, due in $expected ms at 8x, took $elapsed ms"
-    grep -qx "replay matched: [0-9]* passes, [0-9]* digests equal" "$out/$name-stdout" ||
+    grep -qx "replay matched: [0-9]* passes, [0-9]* digests\? equal" "$out/$name-stdout" ||
         fail "the window replay does not say it matched: $(cat "$out/$name-stdout" "$out/$name-stderr")"
     # The outcome over the last frame, in white, until a key.
     sleep 0.5
