@@ -42,8 +42,8 @@ TEST(RecordingReaderTest, EveryPrefixOfARecordingIsCutShortNeverDamaged) {
     const Recording all = Read(whole);
     ASSERT_FALSE(all.cut);
     // Every cut in the first 3000 bytes (the version, the seed, the title, the first passes
-    // and digests), then one in every 97 bytes.
-    for (size_t size = 1; size < whole.size(); size += size < 3000 ? 1 : 97) {
+    // and digests), then one in every 97 bytes, up to the last line's end (see below).
+    for (size_t size = 1; size + 1 < whole.size(); size += size < 3000 ? 1 : 97) {
         const std::string prefix = whole.substr(0, size);
         Recording part;
         try {
@@ -62,6 +62,22 @@ TEST(RecordingReaderTest, EveryPrefixOfARecordingIsCutShortNeverDamaged) {
             EXPECT_EQ(part.items[i].count, all.items[i].count) << size << " item " << i;
         }
     }
+}
+
+TEST(RecordingReaderTest, ALastLineWholeButForItsLineEndIsWhole) {
+    // Its words are all there (an editor may drop the last line end): the final digest is
+    // compared as in the file with it. Cut inside its words, it is cut short.
+    const std::string whole = ReleasedRecording("1.0.0-short.rec");
+    ASSERT_EQ(whole.back(), '\n');
+    const Recording all = Read(whole);
+    const Recording bare = Read(whole.substr(0, whole.size() - 1));
+    EXPECT_FALSE(bare.cut);
+    ASSERT_EQ(bare.items.size(), all.items.size());
+    EXPECT_EQ(bare.items.back().kind, Kind::End);
+    EXPECT_EQ(bare.items.back().digest, all.items.back().digest);
+    const Recording cut = Read(whole.substr(0, whole.size() - 2));
+    ASSERT_TRUE(cut.cut);
+    EXPECT_NE(cut.cut->why.find("breaks off in this line"), std::string::npos) << cut.cut->why;
 }
 
 TEST(RecordingReaderTest, WhereTheFileBreaksOffIsNamed) {

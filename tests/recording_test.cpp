@@ -306,6 +306,13 @@ TEST(RecordingTest, BothVersionsAreReadAndTheRecorderWritesTheOneItIsGiven) {
 
 TEST(RecordingTest, ADamagedRecordingIsRefusedNamingTheLine) {
     ASSERT_NO_THROW(Read(kSmall));
+    // The loop's version, made by a test build: its match length stands after the seed.
+    std::string timed = kSmall;
+    timed.replace(0, std::string("salvo-recording 1").size(), "salvo-recording 2");
+    timed.insert(timed.find("title "), "match-seconds 20\n");
+    ASSERT_EQ(Read(timed).matchSeconds, 20);
+    std::string twice = timed;
+    twice.insert(twice.find("title "), "# a comment\nmatch-seconds 30\n");
     const Damage cases[] = {
         {1, "salvo-recording 3", 1, "not a recording of this version"},
         {1, "0 clock 5", 1, "not a recording"},
@@ -338,6 +345,7 @@ TEST(RecordingTest, ADamagedRecordingIsRefusedNamingTheLine) {
         {0, std::string(kSmall) + "6 clock 2", 10, "more after the end line"},
         // A last line that ends with its line end is damaged, not where the file breaks off.
         {9, "5 end 0123456789", 9, "bad digest"},
+        {0, twice, 5, "a second \"match-seconds\" line; the first is line 3"},
     };
     for (const Damage& c : cases) {
         std::string text;
@@ -379,6 +387,8 @@ TEST(RecordingTest, TheRunnerSaysWhetherTheReplayMatchedWithItsStatus) {
     damaged[FindLine(damaged, "120 digest ")] = "120 digest x";
     std::vector<std::string> lost = Lines(Match().text);
     lost.back() = std::to_string(kEscPass) + " stop display-lost";
+    std::vector<std::string> first = Lines(Match().text);
+    first.resize(FindLine(first, "60 digest "));  // the only digest is that of pass 0
     const RunCase cases[] = {
         {Match().text, 0, "replay matched: " + std::to_string(kEscPass + 1) + " passes", ""},
         {Joined(altered), 1, "", "differs from the recording at pass 120"},
@@ -392,6 +402,9 @@ TEST(RecordingTest, TheRunnerSaysWhetherTheReplayMatchedWithItsStatus) {
          "the recording stops at pass 300: 300 passes replayed, 6 digests equal\n",
          ": recording line " + std::to_string(lost.size()) +
              ": the game lost its display in pass 300"},
+        {Joined(first), headless::kReplayStopsShort,
+         "the recording stops at pass 0: 0 passes replayed, 1 digest equal\n",
+         ": the file ends before its end line"},
     };
     TempDir dir("salvo-replay");
     for (const RunCase& c : cases) {
@@ -408,6 +421,31 @@ TEST(RecordingTest, TheRunnerSaysWhetherTheReplayMatchedWithItsStatus) {
         if (c.status == 0 || c.status == headless::kReplayStopsShort) {
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         }
+    }
+}
+
+TEST(RecordingTest, AnOutcomeThatCannotBeWrittenIsAFailureSaidOnStderr) {
+    // The outcome goes to a full disk: status 1 whatever it was, and stderr says it, with it.
+    std::vector<std::string> cut = Lines(Match().text);
+    cut.resize(FindLine(cut, "180 digest ") + 5);
+    TempDir dir("salvo-replay");
+    for (const std::string& recording : {Match().text, Joined(cut)}) {
+        const std::filesystem::path file = dir.path() / "match.rec";
+        std::ofstream(file) << recording;
+        headless::Options options;
+        options.assets = AssetDir();
+        options.replay = file;
+        std::ofstream full("/dev/full");
+        std::ostringstream err;
+        EXPECT_EQ(headless::RunReplay(options, full, err), 1) << err.str();
+        const std::string said = err.str();
+        const std::string outcome =
+            recording == Match().text ? "replay matched: " : "the recording stops at pass 180";
+        EXPECT_NE(said.find("salvo-headless: cannot write on the standard output: No space left "
+                            "on device; the outcome: " +
+                            outcome),
+                  std::string::npos)
+            << said;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "headless/state_digest.h"
 #include "headless/state_json.h"
 #include "platform/line_file.h"
+#include "platform/pipes.h"
 #include "platform/random.h"
 #include "platform/screen/memory_display.h"
 #include "platform/sound/headless_audio.h"
@@ -261,7 +262,8 @@ std::string DescribeOutcome(const ReplayOutcome& outcome) {
         return "the replay differs from the recording at pass " +
                (d.pass < 0 ? std::string("title") : std::to_string(d.pass)) + ": " + d.what;
     }
-    const std::string digests = std::to_string(outcome.digests) + " digests equal";
+    const std::string digests = std::to_string(outcome.digests) +
+                                (outcome.digests == 1 ? " digest" : " digests") + " equal";
     if (outcome.viewerStopped)
         return "replay stopped at pass " + std::to_string(outcome.passes - 1) + ": " + digests;
     if (outcome.stoppedAt) {
@@ -273,25 +275,38 @@ std::string DescribeOutcome(const ReplayOutcome& outcome) {
     return "replay matched: " + std::to_string(outcome.passes) + " passes, " + digests;
 }
 
+bool WriteOutcome(std::ostream& out, std::ostream& err, std::string_view program,
+                  const std::string& line) {
+    errno = 0;
+    out << line << '\n' << std::flush;
+    if (out) return true;
+    const int error = errno;
+    err << program << ": cannot write on the standard output"
+        << (error ? ": " + platform::SystemReason(error) : std::string())
+        << "; the outcome: " << line << '\n';
+    return false;
+}
+
 namespace {
 
-/// A replay reads its recording twice, which a pipe cannot give: `in` is copied into a
-/// temporary file and opened there instead; the file is gone once `in` closes. Returns the
-/// system's reason when that cannot be done.
-std::optional<std::string> ReadFromACopy(std::ifstream& in) {
+/// A replay reads its recording twice, which a pipe cannot give: `file` is read through into a
+/// temporary file, and `in` opened on that; the file is gone once `in` closes. Returns the
+/// reason when that cannot be done.
+std::optional<std::string> ReadFromACopy(const std::filesystem::path& file, std::ifstream& in) {
     std::string copy = (std::filesystem::temp_directory_path() / "salvo-replay-XXXXXX").string();
     const int fd = mkstemp(copy.data());  // a new file of our own, whatever else lies there
     if (fd < 0) return "cannot copy it from the pipe: " + platform::SystemReason(errno);
     close(fd);
     std::ofstream out(copy, std::ios::binary);
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) out.write(buffer, in.gcount());
+    std::optional<std::string> reason = platform::ReadThrough(file, [&out](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(out);
+    });
     out.close();
-    in.close();
-    in.clear();
-    if (out) in.open(copy, std::ios::binary);
+    if (!reason && out) in.open(copy, std::ios::binary);
     std::error_code ec;
     std::filesystem::remove(copy, ec);  // the open copy stays readable
+    if (reason) return reason;
     if (!out || !in) return "cannot copy it from the pipe into " + copy;
     return std::nullopt;
 }
@@ -318,12 +333,20 @@ std::string WhyItStops(const recording::RecordingSummary& summary) {
 
 }  // namespace
 
+std::optional<std::string> OpenRecording(const std::filesystem::path& file, std::ifstream& in) {
+    // A pipe is never opened as a file: that would wait for its writer for ever.
+    if (!platform::IsPipe(file)) {
+        if (std::optional<std::string> reason = OpenToRead(file, in)) return reason;
+        if (in.tellg() >= 0) return std::nullopt;
+        in.close();  // a terminal, or the like: read once, as a pipe is
+    }
+    return ReadFromACopy(file, in);
+}
+
 int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
     const std::string name = options.replay->string();
     std::ifstream in;
-    std::optional<std::string> reason = OpenToRead(*options.replay, in);
-    if (!reason && in.tellg() < 0) reason = ReadFromACopy(in);  // a pipe: <(zcat m.rec.gz)
-    if (reason) {
+    if (const std::optional<std::string> reason = OpenRecording(*options.replay, in)) {
         err << "salvo-headless: cannot read the recording " << name << ": " << *reason << '\n';
         return 2;
     }
@@ -368,13 +391,10 @@ int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
         err << "salvo-headless: " << DescribeOutcome(outcome) << '\n';
         return 1;
     }
-    if (outcome.stoppedAt) {
+    if (outcome.stoppedAt)
         err << "salvo-headless: " << name << ": " << WhyItStops(outcome.summary) << '\n';
-        out << DescribeOutcome(outcome) << '\n';
-        return kReplayStopsShort;
-    }
-    out << DescribeOutcome(outcome) << '\n';
-    return 0;
+    if (!WriteOutcome(out, err, "salvo-headless", DescribeOutcome(outcome))) return 1;
+    return outcome.stoppedAt ? kReplayStopsShort : 0;
 }
 
 }  // namespace salvo::headless

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "headless/runner.h"
@@ -151,6 +153,12 @@ struct ReplayOutcome {
 /// "replay stopped at pass 300: 5 digests equal".
 std::string DescribeOutcome(const ReplayOutcome& outcome);
 
+/// Writes the outcome `line` on `out`, the standard output, at once. When it cannot be written
+/// (a full disk, `> /dev/full`), says so on `err` with the outcome, in the name of `program`,
+/// and returns false: the replay then ends with status 1.
+bool WriteOutcome(std::ostream& out, std::ostream& err, std::string_view program,
+                  const std::string& line);
+
 /// What a replay runs on besides the recording.
 struct ReplayPlatform {
     platform::Display& display;
@@ -178,6 +186,11 @@ ReplayOutcome ReplayMatch(std::istream& in, const std::filesystem::path& assets,
 ReplayOutcome ReplayMatchOn(std::istream& in, const std::filesystem::path& assets,
                             const ReplayPlatform& platform,
                             const std::function<void(const Form1&)>& observe = {});
+
+/// Opens the recording `file` in `in` for a replay, which reads it twice. What can be read only
+/// once (a pipe, `--replay <(zcat m.rec.gz)`) is read through into a temporary copy first,
+/// never waiting for ever (see platform::ReadThrough). Returns the reason when it cannot.
+std::optional<std::string> OpenRecording(const std::filesystem::path& file, std::ifstream& in);
 
 /// The exit status of a replay of a recording that stops before its end.
 inline constexpr int kReplayStopsShort = 3;

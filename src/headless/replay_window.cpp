@@ -218,9 +218,9 @@ class ViewerDisplay final : public platform::Display {
 
 int WatchReplay(const std::filesystem::path& file, const std::filesystem::path& assets,
                 const WindowReplayDevices& devices, std::ostream& out, std::ostream& err) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        err << "salvo: cannot read the recording " << file.string() << '\n';
+    std::ifstream in;
+    if (const std::optional<std::string> reason = OpenRecording(file, in)) {
+        err << "salvo: cannot read the recording " << file.string() << ": " << *reason << '\n';
         return 2;
     }
     Viewer viewer(devices);
@@ -240,10 +240,14 @@ int WatchReplay(const std::filesystem::path& file, const std::filesystem::path& 
         return 2;
     }
     const std::string said = DescribeOutcome(outcome);
-    (outcome.difference ? err << "salvo: " : out) << said << std::endl;
+    bool written = true;
+    if (outcome.difference)
+        err << "salvo: " << said << std::endl;
+    else
+        written = WriteOutcome(out, err, "salvo", said);
     if (devices.display.IsOpen()) viewer.ShowOutcome(said);
     display.CloseForGood();
-    if (outcome.difference) return 1;
+    if (outcome.difference || !written) return 1;
     return outcome.stoppedAt && !outcome.viewerStopped ? kReplayStopsShort : 0;
 }
 

@@ -179,6 +179,7 @@ void CatchEndSignals() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours: they also know SIGHUP
     for (const int signal : kEndSignals) Catch(signal, NoteEndSignal);
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);  // a reader gone from the recording's pipe: a failed write
 }
 
 int EndSignal() {

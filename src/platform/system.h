@@ -37,8 +37,9 @@ struct ScreenTraits {
 bool MessageBoxFits(const ScreenTraits& screen);
 
 /// Has SIGHUP (the terminal went away), SIGTERM and SIGINT ask the game to close, as closing
-/// its window does, and makes a file grown to its size limit an error of the write instead of
-/// the end of the program (SIGXFSZ). Call before SDL starts, which then leaves them alone.
+/// its window does, and makes a file grown to its size limit (SIGXFSZ) and a pipe whose reader
+/// went away (SIGPIPE) errors of the write instead of the end of the program. Call before SDL
+/// starts, which then leaves them alone.
 void CatchEndSignals();
 /// The signal that asked the game to close: SIGHUP, SIGTERM or SIGINT; 0 while none has.
 int EndSignal();

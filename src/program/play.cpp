@@ -12,6 +12,7 @@
 #include "headless/state_digest.h"
 #include "platform/events/watched_event_pump.h"
 #include "platform/line_file.h"
+#include "platform/pipes.h"
 #include "platform/random.h"
 #include "platform/screen/display_loss.h"
 #include "platform/system.h"
@@ -57,9 +58,13 @@ class RunRecording {
     RunRecording(const std::string& name, const recording::RecordingHead& head,
                  const platform::Clock& clock, platform::EventPump& pump, const Form1*& view)
         : name_(name),
-          file_(name, "the recording"),
-          recording_([this](std::string_view lines) { return file_.Append(lines); }, head, clock,
-                     pump, [&view] { return view->PassNumber(); },
+          // A program at the other end of a pipe may never come, or stop reading: the pipe is
+          // never left to hold the game.
+          pipe_(platform::IsPipe(name) ? std::make_unique<platform::PipeWriter>(name, kWhat)
+                                       : nullptr),
+          file_(pipe_ ? nullptr : std::make_unique<platform::LineFile>(name, kWhat)),
+          recording_([this](std::string_view lines) { return Append(lines); }, head, clock, pump,
+                     [&view] { return view->PassNumber(); },
                      [&view] { return headless::StateDigest(*view); },
                      [this](const std::string& why) {
                          Report("cannot write the recording " + name_ + ": " + why);
@@ -89,8 +94,15 @@ class RunRecording {
     }
 
   private:
+    static constexpr std::string_view kWhat = "the recording";
+
+    std::optional<std::string> Append(std::string_view lines) {
+        return pipe_ ? pipe_->Append(lines) : file_->Append(lines);
+    }
+
     std::string name_;
-    platform::LineFile file_;
+    std::unique_ptr<platform::PipeWriter> pipe_;  ///< the recording goes down a pipe ...
+    std::unique_ptr<platform::LineFile> file_;    ///< ... or into a file
     recording::MatchRecording recording_;
 };
 

@@ -297,8 +297,12 @@ bool RecordingReader::ReadItems() {
 void RecordingReader::Line(const std::vector<std::string_view>& w) {
     if (ended_) Fail(lineNumber_, "more after the end line");
     if (w[0] == kMatchSeconds && version_ >= kLoopVersion && !anyItem_) {
+        if (matchSecondsLine_ != 0)
+            Fail(lineNumber_, "a second \"match-seconds\" line; the first is line " +
+                                  std::to_string(matchSecondsLine_));
         if (w.size() != 2) Fail(lineNumber_, "expected \"match-seconds N\"");
         matchSeconds_ = IntegerIn<int>(w[1], 1, kMatchSecondsMax, lineNumber_, "match length");
+        matchSecondsLine_ = lineNumber_;
         return;
     }
     RecordedItem item;

@@ -93,6 +93,7 @@ class RecordingReader {
     uint32_t seed_ = 0;
     int version_ = 0;
     int matchSeconds_ = kMatchSecondsMax;
+    size_t matchSecondsLine_ = 0;        ///< where the match length stands; 0: nowhere
     bool anyItem_ = false;               ///< an item has been read: no head line may follow
     std::vector<RecordedItem> pending_;  ///< the items of the last line read
     size_t taken_ = 0;                   ///< ... of which Pop() has taken this many

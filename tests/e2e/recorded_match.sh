@@ -50,16 +50,21 @@ replays() {  # FILE STATUS LINE
     [ "$(cat "$1.out")" = "$3" ] || fail "$1: replay said: $(cat "$1.out" "$1.err")"
 }
 
+# "N digests equal", "1 digest equal".
+digests_equal() {  # N
+    if [ "$1" -eq 1 ]; then echo "1 digest equal"; else echo "$1 digests equal"; fi
+}
+
 # What the replay of a whole recording says: its passes, and its digests with the final one.
 matched_line() {  # FILE
     echo "replay matched: $(($(tail -n 1 "$1" | cut -d' ' -f1) + 1)) passes," \
-        "$(($(grep -c ' digest ' "$1") + 1)) digests equal"
+        "$(digests_equal $(($(grep -c ' digest ' "$1") + 1)))"
 }
 
 # Where a recording stops: its last digest, and how many digests up to there.
 stops_line() {  # FILE
     local pass
     pass=$(awk '$2 == "digest" { p = $1 } END { print p }' "$1")
-    echo "the recording stops at pass $pass: $pass passes replayed, $((pass / 60 + 1)) digests equal"
+    echo "the recording stops at pass $pass: $pass passes replayed, $(digests_equal $((pass / 60 + 1)))"
 }
 

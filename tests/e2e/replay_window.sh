@@ -7,6 +7,10 @@
 #       (how long it takes is said, and measured by bench/xvfb_replay.sh); the outcome is
 #       shown over the last frame and printed as salvo-headless prints it. Files go to
 #       $out/NAME-*.
+#   play_out PATTERN FILE...
+#       hurries the window replay in $game to its end at 8x, once its window shows, and closes
+#       it with a key once its outcome stands in one of FILES (a line matching PATTERN); returns
+#       at once when it ends by itself. The caller waits for its end.
 
 # The recorded milliseconds at the first reading of PASS ("title" for the title screen).
 recorded_ms() {  # RECORDING PASS
@@ -92,7 +96,7 @@ watch_replay() {  # RECORDING NAME
     done
     elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
     echo "$name: the rest of the replay, due in $expected ms at 8x, took $elapsed ms"
-    grep -qx "replay matched: [0-9]* passes, [0-9]* digests equal" "$out/$name-stdout" ||
+    grep -qx "replay matched: [0-9]* passes, [0-9]* digests\? equal" "$out/$name-stdout" ||
         fail "the window replay does not say it matched: $(cat "$out/$name-stdout" "$out/$name-stderr")"
     # The outcome over the last frame, in white, until a key.
     sleep 0.5
@@ -105,4 +109,22 @@ watch_replay() {  # RECORDING NAME
     wait "$game" || status=$?
     game=""
     [ "$status" -eq 0 ] || fail "salvo --replay ended with status $status"
+}
+
+play_out() {  # PATTERN FILE...
+    local pattern=$1
+    shift
+    for _ in $(seq 100); do
+        [ -n "$(xdotool search --name '^Salvo' 2>/dev/null)" ] && break
+        kill -0 "$game" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    xdotool key 8
+    for _ in $(seq 600); do
+        grep -qE "$pattern" "$@" 2>/dev/null && break
+        kill -0 "$game" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    sleep 0.3
+    if kill -0 "$game" 2>/dev/null; then xdotool key space; fi
 }

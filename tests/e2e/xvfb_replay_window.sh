@@ -37,21 +37,9 @@ status=0
 SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 "$bin/salvo" --window --replay "$out/cut.rec" \
     >"$out/cut-stdout" 2>"$out/cut-stderr" &
 game=$!
-for _ in $(seq 100); do
-    [ -n "$(xdotool search --name '^Salvo' 2>/dev/null)" ] && break
-    kill -0 "$game" 2>/dev/null || fail "salvo --replay ended: $(cat "$out/cut-stderr")"
-    sleep 0.1
-done
-xdotool key 8
-for _ in $(seq 600); do
-    [ -s "$out/cut-stdout" ] && break
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.05
-done
+play_out . "$out/cut-stdout"
 cmp -s "$out/cut-headless.txt" "$out/cut-stdout" ||
     fail "for the cut recording the window says '$(cat "$out/cut-stdout")', salvo-headless '$(cat "$out/cut-headless.txt")'"
-sleep 0.3
-xdotool key space
 status=0
 wait "$game" || status=$?
 game=""

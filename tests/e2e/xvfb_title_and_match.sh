@@ -1,30 +1,48 @@
 #!/usr/bin/env bash
-# End to end: the real salvo on a virtual X server. The title shows, space starts the match
-# (tiles and status bar on screen), Esc ends the program within two seconds with status 0.
+# End to end: the real salvo on a virtual X server, recording. The title shows; left clicks, a
+# double click and a long press on it change nothing (a player clicking into the window to
+# focus it keeps the game); space starts the match (tiles and status bar on screen), Esc ends
+# the program within two seconds with status 0, and the recording, the clicks on the title
+# with it, replays headless with every digest equal.
 # Usage: xvfb_title_and_match.sh PROGRAM_FOLDER OUTPUT_FOLDER
 set -euo pipefail
 bin=$1
 out=$2
 mkdir -p "$out"
-convert=/usr/bin/convert
+rm -f "$out/match.rec" "$out/match.rec.out" "$out/match.rec.err"
 compare=/usr/bin/compare
+recording=$out/match.rec
 
 # The screen is 1280 x 1024: the game's 640 x 480 is doubled to 1280 x 960, 32-row bars above
 # and below. A game pixel (x, y) covers the screen pixels from (2x, 2y + 32).
 screen_x() { echo $((2 * $1)); }
 screen_y() { echo $((2 * $1 + 32)); }
+point() { xdotool mousemove "$(screen_x "$1")" "$(screen_y "$2")"; }
 
-. "$(dirname "$0")/xvfb_server.sh"
+. "$(dirname "$0")/recorded_match.sh"
 start_xvfb 1280x1024 "$out/xvfb.log"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$(dirname "$0")/doubled_screen.sh"
-
-SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 "$bin/salvo" >"$out/salvo.log" 2>&1 &
+SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 "$bin/salvo" --record "$recording" \
+    >"$out/salvo.log" 2>&1 &
 game=$!
 
 # The title: the credit text "DELTA ORION" in white at (280, 40).
 wait_for_title "$out/title.png" || fail "no title screen; the game: $(game_state)"
+
+# Clicks on the title, where robot 0 will stand and elsewhere; a double click; a press held.
+point 180 180
+xdotool click 1
+point 400 300
+xdotool click 1
+point 300 200
+xdotool click --repeat 2 --delay 80 1
+point 500 100
+xdotool mousedown 1
+sleep 0.5
+xdotool mouseup 1
+sleep 0.5
+kill -0 "$game" 2>/dev/null || fail "a click on the title ended the game: $(cat "$out/salvo.log")"
+wait_for_title "$out/title-clicked.png" || fail "the title is gone after the clicks: $(game_state)"
 
 xdotool key space
 sleep 1.5
@@ -47,4 +65,13 @@ changed=$("$compare" -metric AE -fuzz 2% "$out/title-field.png" "$out/match-fiel
 [ "${changed%% *}" -gt 300000 ] || fail "the playfield did not change after space ($changed)"
 
 quit_game 2 || fail "Esc did not end the game cleanly; its output: $(cat "$out/salvo.log")"
-echo "title, match and exit as expected; screenshots in $out"
+
+# The clicks reached the game: the recording holds them on the title, five presses and five
+# releases, and the game played on from them as it did.
+presses=$(grep -c '^title down 1 ' "$recording" || true)
+releases=$(grep -c '^title up 1 ' "$recording" || true)
+[ "$presses" -eq 5 ] && [ "$releases" -eq 5 ] ||
+    fail "the recording holds $presses presses and $releases releases on the title"
+replays "$recording" 0 "$(matched_line "$recording")"
+echo "title (clicked $presses times), match and exit as expected; $(cat "$recording.out");" \
+    "screenshots in $out"

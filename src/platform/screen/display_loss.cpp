@@ -1,6 +1,7 @@
 #include "platform/screen/display_loss.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +34,19 @@ int ConnectionBroke(::Display*) {
     _exit(kDisplayLostStatus);  // at once: exit handlers could still try the display
 }
 
+using ErrorHandler = int (*)(::Display*, XErrorEvent*);
+
+/// The handler found before ours: Xlib's own, which prints the error and ends the program.
+ErrorHandler& HandlerBefore() {
+    static ErrorHandler before = nullptr;
+    return before;
+}
+
+int PassOverEventToGoneWindow(::Display* display, XErrorEvent* error) {
+    if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
+    return HandlerBefore() ? HandlerBefore()(display, error) : 0;
+}
+
 }  // namespace
 
 void OnDisplayLost(std::function<void()> last) {
@@ -41,6 +55,15 @@ void OnDisplayLost(std::function<void()> last) {
 
 void WatchDisplayConnection() {
     XSetIOErrorHandler(ConnectionBroke);
+}
+
+void PassOverEventsToGoneWindows() {
+    // Once: installed again, it would hand errors on to SDL's handler, which hands them back.
+    static const bool installed = [] {
+        HandlerBefore() = XSetErrorHandler(PassOverEventToGoneWindow);
+        return true;
+    }();
+    static_cast<void>(installed);
 }
 
 }  // namespace salvo::platform

@@ -1,6 +1,7 @@
 // The connection to the display breaking while the game runs (the X server ended, or went out
 // of reach). Xlib would end the program at once, without a word; the game says so instead and
-// gets to finish what it must first.
+// gets to finish what it must first. Also the one error of the X server that is no fault at
+// all, which Xlib would end the program on too.
 #pragma once
 
 #include <functional>
@@ -14,5 +15,13 @@ void OnDisplayLost(std::function<void()> last);
 
 /// Watches the connection of SDL's X11 video; SdlDisplay calls it once that video runs.
 void WatchDisplayConnection();
+
+/// Has the game go on when the X server refuses an event sent to a window that no longer
+/// exists: the event had nobody to reach. SDL's video sends such events to the game's window
+/// to wake its own wait, through a second connection, and the server may take the last one
+/// after the window has closed on the first; Xlib's own handler, which every other error still
+/// reaches, would end the program with status 1. SdlDisplay calls it before SDL's video starts,
+/// which keeps the handler it finds and puts it back before closing its connections.
+void PassOverEventsToGoneWindows();
 
 }  // namespace salvo::platform

@@ -156,6 +156,7 @@ void SdlDisplay::MakeWindow(uint32_t openGl, int desktopWidth, int desktopHeight
 }
 
 void SdlDisplay::StartVideo() {
+    PassOverEventsToGoneWindows();
     std::string reason;
     for (int attempt = 1;; ++attempt) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {

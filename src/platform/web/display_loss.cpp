@@ -7,4 +7,6 @@ void OnDisplayLost(std::function<void()>) {}
 
 void WatchDisplayConnection() {}
 
+void PassOverEventsToGoneWindows() {}
+
 }  // namespace salvo::platform
