@@ -16,6 +16,7 @@
 
 #include "shell/match_history.h"
 #include "test_support.h"
+#include "tiny_file_system.h"
 
 namespace salvo {
 namespace {
@@ -184,46 +185,8 @@ TEST_F(MatchHistoryTest, SpecialFilesAreRefusedWithTheirLine) {
     EXPECT_EQ(lines[1], "cannot write " + why + "; the match is not in the history");
 }
 
-/// A file system of its own, 16 kB of tmpfs, mounted where the test says for as long as it
-/// lives; none where this test may not mount one (not root).
-class TinyFileSystem {
-  public:
-    explicit TinyFileSystem(const fs::path& at) : at_(at) {
-        fs::create_directories(at);
-        if (::mount("salvo-test", at.c_str(), "tmpfs", 0, "size=16k,mode=0700") == 0)
-            mounted_ = true;
-        else
-            why_ = std::strerror(errno);
-    }
-    ~TinyFileSystem() {
-        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    TinyFileSystem(const TinyFileSystem&) = delete;
-    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
-    bool Mounted() const { return mounted_; }
-    const std::string& Why() const { return why_; }
-
-    /// Takes all the room left with the file `name`.
-    void Fill(const std::string& name) const {
-        const int fd = ::open((at_ / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(fd, 0);
-        const std::string block(1024, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        while (::write(fd, "f", 1) > 0) {
-        }
-        EXPECT_EQ(errno, ENOSPC);
-        ::close(fd);
-    }
-
-  private:
-    fs::path at_;
-    bool mounted_ = false;
-    std::string why_;
-};
-
 TEST_F(MatchHistoryTest, OnAFullDiskALineIsWrittenWholeOrNotAtAll) {
-    const TinyFileSystem disk(dir.path() / "disk");
+    const test::TinyFileSystem disk(dir.path() / "disk", 16);
     if (!disk.Mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.Why()
                      << "): the full disk is not tried";

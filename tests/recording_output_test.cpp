@@ -16,6 +16,7 @@
 #include "recording/recording_format.h"
 #include "recording/recording_reader.h"
 #include "test_support.h"
+#include "tiny_file_system.h"
 
 namespace salvo::test {
 namespace {
@@ -174,6 +175,29 @@ TEST(RecordingOutputTest, AFileThatCannotBeWrittenIsRefusedWithTheSystemsReason)
     }
     LineFile full("/dev/full", "the recording");
     EXPECT_EQ(full.Append("salvo-recording 1\n"), "No space left on device");
+}
+
+TEST(RecordingOutputTest, OnAFullDiskTheLineSayingWhyAlwaysFits) {
+    TempDir dir("salvo-line-file");
+    const TinyFileSystem disk(dir.path() / "disk", 8);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.Why()
+                     << "): the full disk is not tried";
+    const std::filesystem::path file = dir.path() / "disk" / "match.rec";
+    const std::string stop = "36060 stop write-failed\n";
+    // Batches of every length up to a few lines end the file at every distance from the end
+    // of the disk, the few bytes before it included.
+    for (size_t length = 1; length <= 300; ++length) {
+        SCOPED_TRACE("batches of " + std::to_string(length) + " bytes");
+        std::filesystem::remove(file);
+        LineFile out(file, "the recording");
+        const std::string batch = std::string(length - 1, 'x') + "\n";
+        size_t written = 0;
+        while (!out.Append(batch)) written += batch.size();
+        ASSERT_LT(written, 8192u);
+        EXPECT_EQ(out.Append(stop), std::nullopt);
+        EXPECT_EQ(std::filesystem::file_size(file), written + stop.size());
+    }
 }
 
 /// Writes pairs of 29-byte lines to `file` under a file size limit of 100 bytes, as the game

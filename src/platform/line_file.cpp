@@ -51,10 +51,18 @@ std::optional<std::string> LineFile::Append(std::string_view lines) {
         if (n < 0 && errno == EINTR) continue;
         const int error = n < 0 ? errno : ENOSPC;  // nothing written and no reason: full
         if (written > 0) CutBack();                // also gives back what the unfinished batch took
+        failed_ = true;
+        return SystemReason(error);
+    }
+    // A batch that leaves no room for the line saying why the next one failed is refused as a
+    // full disk would refuse it: the file then always has that line's room. After a failure,
+    // what follows is that line, which needs no room beyond it.
+    if (const int error = failed_ ? 0 : KeepRoom(static_cast<off_t>(written)); error != 0) {
+        CutBack();
+        failed_ = true;
         return SystemReason(error);
     }
     size_ += static_cast<off_t>(written);
-    KeepRoom();
     return std::nullopt;
 }
 
@@ -65,14 +73,18 @@ void LineFile::CutBack() {
     [[maybe_unused]] const off_t at = ::lseek(fd_, size_, SEEK_SET);
 }
 
-void LineFile::KeepRoom() {
+int LineFile::KeepRoom(off_t written) {
     // Room for a line like "36060 stop write-failed"; a file system without it does without.
     constexpr off_t kRoom = 64;
-    if (!regular_) return;
+    if (!regular_) return 0;
 #ifdef __EMSCRIPTEN__
+    static_cast<void>(written);
     static_cast<void>(kRoom);  // the page's files live in memory: no disk to fill
+    return 0;
 #else
-    [[maybe_unused]] const int kept = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, size_, kRoom);
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, size_ + written, kRoom) == 0) return 0;
+    const int error = errno;
+    return error == ENOSPC || error == EDQUOT ? error : 0;
 #endif
 }
 

@@ -1,7 +1,8 @@
 // A text file written a batch of whole lines at a time that holds whole lines whatever
 // happens: a write that fails (a full disk, a file size limit) leaves the file as it was
 // before that batch, and says why. A little room is kept beyond the end where the file
-// system allows, so that a short line saying what went wrong still fits on a full disk.
+// system allows (a batch that would leave none is refused as a full disk would refuse it),
+// so that a short line saying what went wrong always fits on a full disk.
 // Another program with a LineFile on the same file is refused while this one has it.
 #pragma once
 
@@ -38,12 +39,14 @@ class LineFile {
   private:
     /// Back to the end of the last batch written whole, after a failed write.
     void CutBack();
-    /// Keeps room for a short line beyond the end, where the file system can.
-    void KeepRoom();
+    /// Keeps room for a short line beyond the end of a batch of `written` bytes just written,
+    /// where the file system can; the system's error when the disk has no room left for it.
+    int KeepRoom(off_t written);
 
     int fd_ = -1;
     bool regular_ = false;  ///< a plain file, which can be cut back (not a pipe or a device)
     off_t size_ = 0;        ///< bytes written, all of them whole lines
+    bool failed_ = false;   ///< a batch could not be written: no more room is kept
 };
 
 /// The system's reason for `error` (an errno value), as it words it.
