@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/match_history.h"
+#include "program/match_history.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "headless/state_digest.h"
+#include "replay/state_digest.h"
 #include "platform/events/scripted_event_pump.h"
 #include "platform/line_file.h"
 #include "platform/random.h"

@@ -17,7 +17,8 @@ file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
     ${SRC}/common/*.cpp ${SRC}/platform/*.cpp ${SRC}/shell/*.cpp ${SRC}/world/*.cpp
     ${SRC}/gfx/*.cpp ${SRC}/units/*.cpp ${SRC}/shots/*.cpp ${SRC}/input/*.cpp ${SRC}/match/*.cpp
     ${SRC}/records/*.cpp
-    ${SRC}/audio/*.cpp ${SRC}/recording/*.cpp ${SRC}/headless/*.cpp ${SRC}/program/*.cpp)
+    ${SRC}/audio/*.cpp ${SRC}/recording/*.cpp ${SRC}/headless/*.cpp ${SRC}/replay/*.cpp
+    ${SRC}/program/*.cpp)
 # X11's display probe, Linux's pacing clock, the PNG writer of SDL2_image and FluidSynth's
 # song: the page has its own in src/platform/web/.
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX
@@ -36,7 +37,7 @@ foreach(header nlohmann/json.hpp fast_float/fast_float.h fmt/format.h)
 endforeach()
 
 add_library(salvo_web_core STATIC ${WEB_CORE_SOURCES})
-set_property(SOURCE ${SRC}/shell/command_line.cpp APPEND PROPERTY
+set_property(SOURCE ${SRC}/program/command_line.cpp APPEND PROPERTY
              COMPILE_DEFINITIONS SALVO_VERSION="${PROJECT_VERSION}")
 target_include_directories(salvo_web_core PUBLIC ${SRC})
 target_include_directories(salvo_web_core SYSTEM PUBLIC ${WEB_HEADERS_DIR})

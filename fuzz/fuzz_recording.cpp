@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "headless/replay.h"
+#include "replay/replay.h"
 #include "recording/recording_reader.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "headless/replay.h"
+#include "replay/replay.h"
 #include "headless/runner.h"
-#include "shell/command_line.h"
+#include "program/command_line.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -16,9 +16,9 @@
 #include "program/real_platform.h"
 #include "program/watch.h"
 #include "recording/recording_format.h"
-#include "shell/command_line.h"
-#include "shell/settings_file.h"
-#include "shell/volume_keys.h"
+#include "program/command_line.h"
+#include "program/settings_file.h"
+#include "program/volume_keys.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "game_fixture.h"
 #include "gfx/load_surface.h"
-#include "headless/state_json.h"
+#include "replay/state_json.h"
 
 namespace salvo {
 namespace {

@@ -12,6 +12,7 @@ cd "$src"
 # Top folder and level; "." holds the two programs' mains, program/ the real program's runs.
 levels='. 0
 program 0
+replay 1
 headless 1
 shell 2
 input 3

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/match_history.h"
+#include "program/match_history.h"
 #include "test_support.h"
 #include "tiny_file_system.h"
 

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "headless/replay.h"
+#include "replay/replay.h"
 #include "headless/runner.h"
 #include "headless/script.h"
-#include "headless/state_digest.h"
-#include "headless/state_json.h"
+#include "replay/state_digest.h"
+#include "replay/state_json.h"
 #include "platform/events/scripted_event_pump.h"
 #include "platform/random.h"
 #include "platform/screen/memory_display.h"

@@ -1,7 +1,7 @@
 // The pace of a replay in the window: recorded time against the wall clock, speeds, pause, step.
 #include <gtest/gtest.h>
 
-#include "headless/replay_pace.h"
+#include "replay/replay_pace.h"
 
 namespace salvo::headless {
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/settings_file.h"
+#include "program/settings_file.h"
 #include "test_support.h"
 
 namespace salvo {

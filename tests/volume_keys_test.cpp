@@ -4,7 +4,7 @@
 
 #include "platform/events/key_codes.h"
 #include "platform/sound/headless_audio.h"
-#include "shell/volume_keys.h"
+#include "program/volume_keys.h"
 #include "test_support.h"
 
 namespace salvo {

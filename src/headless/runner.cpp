@@ -9,11 +9,12 @@
 
 #include "headless/png_frames.h"
 #include "headless/script.h"
-#include "headless/state_json.h"
 #include "platform/events/scripted_event_pump.h"
 #include "platform/random.h"
 #include "platform/screen/memory_display.h"
 #include "platform/sound/headless_audio.h"
+#include "replay/replay.h"
+#include "replay/state_json.h"
 #include "shell/form1.h"
 
 namespace salvo::headless {
@@ -45,16 +46,6 @@ void WriteJson(const std::filesystem::path& file, const nlohmann::json& json) {
 }
 
 }  // namespace
-
-std::optional<std::string> OpenToRead(const std::filesystem::path& file, std::ifstream& in) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) return "it is a folder";
-    errno = 0;
-    in.open(file, std::ios::binary);
-    if (in) return std::nullopt;
-    const int error = errno;
-    return error ? std::generic_category().message(error) : std::string("it cannot be opened");
-}
 
 std::string UsageText() {
     return "usage: salvo-headless [--assets DIR] [--seed N] [--ms-per-pass N] [--passes N]\n"

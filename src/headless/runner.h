@@ -45,11 +45,15 @@ std::string UsageText();
 Options ParseOptions(const std::vector<std::string>& args,
                      const std::filesystem::path& defaultAssets);
 
-/// Opens `file` for reading into `in`; returns the system's reason when it cannot.
-std::optional<std::string> OpenToRead(const std::filesystem::path& file, std::ifstream& in);
-
 /// Runs the game. Returns the exit status: 0 for a completed run, 2 for a bad script,
 /// 1 when the game fails; messages go to `err`.
 int Run(const Options& options, std::ostream& err);
+
+/// salvo-headless --replay: reads the recording (a damaged one is refused with status 2, the
+/// line named), replays it, saving the frames --png asks for, and ends with status 0 and one
+/// line on `out` when every digest matched, status 1 naming the first pass that differs, or,
+/// for a recording that stops before its end (or breaks off), status 3 with one line on `out`
+/// saying where it stops and one on `err` saying why.
+int RunReplay(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace salvo::headless

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "headless/state_digest.h"
+#include "replay/state_digest.h"
 #include "platform/events/watched_event_pump.h"
 #include "platform/line_file.h"
 #include "platform/pipes.h"
@@ -18,7 +18,7 @@
 #include "platform/system.h"
 #include "recording/match_recorder.h"
 #include "shell/form1.h"
-#include "shell/match_history.h"
+#include "program/match_history.h"
 
 namespace salvo::program {
 

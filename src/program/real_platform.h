@@ -8,9 +8,9 @@
 #include "platform/clock.h"
 #include "platform/events/sdl_event_pump.h"
 #include "platform/screen/sdl_display.h"
-#include "shell/command_line.h"
-#include "shell/settings_file.h"
-#include "shell/volume_keys.h"
+#include "program/command_line.h"
+#include "program/settings_file.h"
+#include "program/volume_keys.h"
 
 namespace salvo::program {
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "headless/replay_window.h"
+#include "program/replay_window.h"
 #include "platform/system.h"
 
 namespace salvo::program {

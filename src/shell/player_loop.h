@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/match_history.h"
+#include "shell/match_result.h"
 
 namespace salvo {
 

@@ -1,4 +1,4 @@
-#include "headless/state_json.h"
+#include "replay/state_json.h"
 
 #include "shell/form1.h"
 

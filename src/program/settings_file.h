@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "audio/volume_control.h"
-#include "shell/command_line.h"
+#include "program/command_line.h"
 
 namespace salvo {
 

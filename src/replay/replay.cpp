@@ -1,4 +1,4 @@
-#include "headless/replay.h"
+#include "replay/replay.h"
 
 #include <unistd.h>
 
@@ -6,16 +6,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <system_error>
 
-#include "headless/png_frames.h"
-#include "headless/state_digest.h"
-#include "headless/state_json.h"
 #include "platform/line_file.h"
 #include "platform/pipes.h"
 #include "platform/random.h"
 #include "platform/screen/memory_display.h"
 #include "platform/sound/headless_audio.h"
 #include "recording/recording_format.h"
+#include "replay/state_digest.h"
+#include "replay/state_json.h"
 #include "shell/form1.h"
 
 namespace salvo::headless {
@@ -311,27 +311,17 @@ std::optional<std::string> ReadFromACopy(const std::filesystem::path& file, std:
     return std::nullopt;
 }
 
-/// Why a recording holds no end line, for the line after a replay that stopped short.
-std::string WhyItStops(const recording::RecordingSummary& summary) {
-    if (summary.cut) return summary.cut->why;
-    if (!summary.last) return "the recording holds no end line";
-    const std::string where = "recording line " + std::to_string(summary.last->line) + ": ";
-    const std::string pass = summary.last->pass < 0
-                                 ? std::string("on the title screen")
-                                 : "in pass " + std::to_string(summary.last->pass);
-    switch (summary.last->ending) {
-        case recording::Ending::DisplayLost:
-            return where + "the game lost its display " + pass;
-        case recording::Ending::WriteFailed:
-            return where + "the recording could not be written on " + pass;
-        case recording::Ending::Failed:
-            return where + "an error ended the game " + pass;
-        default:
-            return where + "the recording ends " + pass;
-    }
-}
-
 }  // namespace
+
+std::optional<std::string> OpenToRead(const std::filesystem::path& file, std::ifstream& in) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return "it is a folder";
+    errno = 0;
+    in.open(file, std::ios::binary);
+    if (in) return std::nullopt;
+    const int error = errno;
+    return error ? std::generic_category().message(error) : std::string("it cannot be opened");
+}
 
 std::optional<std::string> OpenRecording(const std::filesystem::path& file, std::ifstream& in) {
     // A pipe is never opened as a file: that would wait for its writer for ever.
@@ -341,60 +331,6 @@ std::optional<std::string> OpenRecording(const std::filesystem::path& file, std:
         in.close();  // a terminal, or the like: read once, as a pipe is
     }
     return ReadFromACopy(file, in);
-}
-
-int RunReplay(const Options& options, std::ostream& out, std::ostream& err) {
-    const std::string name = options.replay->string();
-    std::ifstream in;
-    if (const std::optional<std::string> reason = OpenRecording(*options.replay, in)) {
-        err << "salvo-headless: cannot read the recording " << name << ": " << *reason << '\n';
-        return 2;
-    }
-    std::ofstream trace;
-    if (options.trace) {
-        trace.open(*options.trace);
-        if (!trace) {
-            err << "salvo-headless: cannot write " << options.trace->string() << '\n';
-            return 1;
-        }
-    }
-    ReplayOutcome outcome;
-    nlohmann::json finalState;
-    PngFrames pngs(options.pngs);
-    try {
-        outcome = ReplayMatch(
-            in, options.assets,
-            [&](const Form1& form) {
-                if (form.Unloaded())
-                    finalState = DescribeState(form);
-                else if (trace.is_open() && form.PassNumber() % options.traceEvery == 0)
-                    trace << DescribeState(form).dump() << '\n';
-            },
-            std::nullopt,
-            [&](const Form1& form, const platform::Surface& frame) {
-                pngs.See(form.PassNumber(), frame);
-            });
-        if (!pngs.Failure().empty()) throw std::runtime_error(pngs.Failure());
-        if (options.state) {
-            std::ofstream state(*options.state);
-            state << finalState.dump(2) << '\n';
-            if (!state) throw std::runtime_error("cannot write " + options.state->string());
-        }
-    } catch (const RecordingError& e) {
-        err << "salvo-headless: " << name << ": " << e.what() << '\n';
-        return 2;
-    } catch (const std::exception& e) {
-        err << "salvo-headless: " << e.what() << '\n';
-        return 1;
-    }
-    if (outcome.difference) {
-        err << "salvo-headless: " << DescribeOutcome(outcome) << '\n';
-        return 1;
-    }
-    if (outcome.stoppedAt)
-        err << "salvo-headless: " << name << ": " << WhyItStops(outcome.summary) << '\n';
-    if (!WriteOutcome(out, err, "salvo-headless", DescribeOutcome(outcome))) return 1;
-    return outcome.stoppedAt ? kReplayStopsShort : 0;
 }
 
 }  // namespace salvo::headless

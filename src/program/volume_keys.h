@@ -9,7 +9,7 @@
 
 #include "audio/volume_control.h"
 #include "platform/clock.h"
-#include "shell/settings_file.h"
+#include "program/settings_file.h"
 
 namespace salvo {
 

@@ -1,4 +1,4 @@
-#include "headless/replay_pace.h"
+#include "replay/replay_pace.h"
 
 #include <algorithm>
 

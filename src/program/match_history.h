@@ -12,17 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace salvo {
+#include "shell/match_result.h"
 
-/// How one match ended, from the player's side.
-struct MatchResult {
-    bool victory = false;  ///< a tie is a defeat
-    int16_t score = 0;     ///< the player's points
-    int16_t enemyScore = 0;
-    int16_t kills = 0;   ///< enemy robots the player destroyed
-    int16_t losses = 0;  ///< the player's robots destroyed
-    friend bool operator==(const MatchResult&, const MatchResult&) = default;
-};
+namespace salvo {
 
 /// One line of the history.
 struct HistoryEntry {

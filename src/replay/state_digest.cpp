@@ -1,8 +1,8 @@
-#include "headless/state_digest.h"
+#include "replay/state_digest.h"
 
 #include <string>
 
-#include "headless/state_json.h"
+#include "replay/state_json.h"
 #include "shell/form1.h"
 
 namespace salvo::headless {

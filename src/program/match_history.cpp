@@ -1,4 +1,4 @@
-#include "shell/match_history.h"
+#include "program/match_history.h"
 
 #include <array>
 #include <charconv>

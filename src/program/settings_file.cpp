@@ -1,4 +1,4 @@
-#include "shell/settings_file.h"
+#include "program/settings_file.h"
 
 #include <array>
 #include <charconv>

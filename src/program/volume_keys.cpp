@@ -1,4 +1,4 @@
-#include "shell/volume_keys.h"
+#include "program/volume_keys.h"
 
 #include "platform/events/key_codes.h"
 

@@ -1,4 +1,4 @@
-#include "headless/replay_window.h"
+#include "program/replay_window.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "headless/replay.h"
-#include "headless/replay_pace.h"
+#include "replay/replay.h"
+#include "replay/replay_pace.h"
 #include "platform/events/key_codes.h"
 
 namespace salvo::headless {

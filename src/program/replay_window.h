@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/events/event_pump.h"
 #include "platform/screen/sdl_display.h"
-#include "shell/volume_keys.h"
+#include "program/volume_keys.h"
 
 namespace salvo::headless {
 

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <utility>
 
-#include "headless/runner.h"
 #include "platform/clock.h"
 #include "platform/events/event_pump.h"
 #include "platform/pictures/surface.h"
@@ -187,6 +186,9 @@ ReplayOutcome ReplayMatchOn(std::istream& in, const std::filesystem::path& asset
                             const ReplayPlatform& platform,
                             const std::function<void(const Form1&)>& observe = {});
 
+/// Opens `file` for reading into `in`; returns the system's reason when it cannot.
+std::optional<std::string> OpenToRead(const std::filesystem::path& file, std::ifstream& in);
+
 /// Opens the recording `file` in `in` for a replay, which reads it twice. What can be read only
 /// once (a pipe, `--replay <(zcat m.rec.gz)`) is read through into a temporary copy first,
 /// never waiting for ever (see platform::ReadThrough). Returns the reason when it cannot.
@@ -194,12 +196,5 @@ std::optional<std::string> OpenRecording(const std::filesystem::path& file, std:
 
 /// The exit status of a replay of a recording that stops before its end.
 inline constexpr int kReplayStopsShort = 3;
-
-/// salvo-headless --replay: reads the recording (a damaged one is refused with status 2, the
-/// line named), replays it, saving the frames --png asks for, and ends with status 0 and one
-/// line on `out` when every digest matched, status 1 naming the first pass that differs, or,
-/// for a recording that stops before its end (or breaks off), status 3 with one line on `out`
-/// saying where it stops and one on `err` saying why.
-int RunReplay(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace salvo::headless
