@@ -9,16 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "replay/state_digest.h"
 #include "platform/events/watched_event_pump.h"
 #include "platform/line_file.h"
 #include "platform/pipes.h"
 #include "platform/random.h"
 #include "platform/screen/display_loss.h"
 #include "platform/system.h"
-#include "recording/match_recorder.h"
-#include "shell/form1.h"
 #include "program/match_history.h"
+#include "recording/match_recorder.h"
+#include "replay/state_digest.h"
+#include "shell/form1.h"
 
 namespace salvo::program {
 
@@ -118,9 +118,7 @@ int Play(const RealPlatform& real, int matchSeconds) {
     platform::WatchedEventPump keys(
         real.clock, real.pump,
         [&real](const platform::Notification& n) {
-            using T = platform::Notification::Type;
-            if (n.type == T::KeyDown) real.volumeKeys.Press(VolumeKeyDown(n.code));
-            if (n.type == T::KeyPress) real.volumeKeys.Press(VolumeKeyPress(n.code));
+            real.volumeKeys.Press(input::BoundAction(input::KeyScope::Volume, n));
         },
         [&real] {
             const std::optional<std::string> line = real.volumeKeys.Line();

@@ -6,20 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "input/key_bindings.h"
 #include "replay/replay.h"
 #include "replay/replay_pace.h"
-#include "platform/events/key_codes.h"
 
 namespace salvo::headless {
 
 namespace {
 
-using platform::kKeyEscape;
-using platform::kKeyP;
-using platform::kKeyPause;
-using platform::kKeyRight;
-using platform::kKeySpace;
-constexpr int16_t kCharStep = platform::kCharPoint;
+using input::BoundAction;
+using input::KeyAction;
+using input::KeyScope;
+using input::KeyStroke;
 /// A frame shown at most this often, whatever the speed: the screen's 60 a second.
 constexpr uint32_t kFrameMs = 16;
 /// The viewer's keys are looked at this often while the game runs.
@@ -34,6 +32,22 @@ std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
+}
+
+/// The speed a key of the viewer sets; 0 for none.
+int SpeedOf(KeyAction action) {
+    switch (action) {
+        case KeyAction::Speed1:
+            return 1;
+        case KeyAction::Speed2:
+            return 2;
+        case KeyAction::Speed4:
+            return 4;
+        case KeyAction::Speed8:
+            return 8;
+        default:
+            return 0;
+    }
 }
 
 /// The viewer: the live notifications, the pace of the recorded clock and the frames shown.
@@ -55,18 +69,18 @@ class Viewer final : public platform::WindowEvents {
             quit_ = true;  // any key ends the result's screen
             return;
         }
-        d_.volumeKeys.Press(VolumeKeyDown(code));
-        if (code == kKeyEscape) quit_ = true;
-        if (code == kKeyP || code == kKeySpace || code == kKeyPause) SetPaused(!pace_.Paused());
-        if (code == kKeyRight) Step();
-        for (const int speed : ReplayPace::kSpeeds)
-            if (code == '0' + speed) pace_.SetSpeed(speed);
+        d_.volumeKeys.Press(BoundAction(KeyScope::Volume, KeyStroke::Down, code));
+        const KeyAction action = BoundAction(KeyScope::Viewer, KeyStroke::Down, code);
+        if (action == KeyAction::Stop) quit_ = true;
+        if (action == KeyAction::Pause) SetPaused(!pace_.Paused());
+        if (action == KeyAction::StepFrame) Step();
+        if (const int speed = SpeedOf(action)) pace_.SetSpeed(speed);
         statusSince_ = d_.wall.TickCount();
     }
     void KeyPress(int16_t code) override {
         if (finished_) return;
-        d_.volumeKeys.Press(VolumeKeyPress(code));
-        if (code == kCharStep) Step();
+        d_.volumeKeys.Press(BoundAction(KeyScope::Volume, KeyStroke::Typed, code));
+        if (BoundAction(KeyScope::Viewer, KeyStroke::Typed, code) == KeyAction::StepFrame) Step();
     }
     void MouseDown(int16_t, int16_t, float, float) override {}
     void MouseMove(int16_t, int16_t, float, float) override {}
