@@ -7,6 +7,11 @@ using input::KeyAction;
 constexpr uint32_t kLineShowsMs = 2000;
 }  // namespace
 
+bool VolumeKeys::Pass(const platform::Notification& notification) {
+    Press(input::BoundAction(input::KeyScope::Volume, notification));
+    return true;
+}
+
 void VolumeKeys::Press(KeyAction action) {
     switch (action) {
         case KeyAction::Mute:
