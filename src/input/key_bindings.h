@@ -19,7 +19,8 @@ enum class KeyScope : uint8_t {
 };
 
 /// The two notifications of a key: KeyDown with its key code, then KeyPress with the character
-/// it types, if it types one. A key is bound by one of them only, so that it acts once.
+/// it types, if it types one. A key is bound by the one that should act, so that a press acts
+/// once; only Esc means one thing going down and another typed.
 enum class KeyStroke : uint8_t { Down, Typed };
 
 enum class KeyAction : uint8_t {
