@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "replay/replay.h"
-#include "replay/state_digest.h"
-#include "replay/state_json.h"
+#include "platform/events/event_filter.h"
 #include "platform/events/scripted_event_pump.h"
 #include "platform/random.h"
 #include "platform/screen/memory_display.h"
@@ -17,6 +15,9 @@
 #include "recording/match_recorder.h"
 #include "recording/recording_format.h"
 #include "recording/recording_reader.h"
+#include "replay/replay.h"
+#include "replay/state_digest.h"
+#include "replay/state_json.h"
 #include "shell/form1.h"
 #include "test_support.h"
 
@@ -46,11 +47,12 @@ LoopRecording RecordTwoMatches() {
     std::ostringstream out;
     recording::MatchRecording recording(
         recording::StreamOutput(out), {kSeed, recording::kLoopVersion, kMatchSeconds}, clock,
-        scripted, [&] { return view->PassNumber(); }, [&] { return headless::StateDigest(*view); });
+        [&] { return view->PassNumber(); }, [&] { return headless::StateDigest(*view); });
+    platform::FilteredEventPump pump(recording.clock, scripted, {&recording.tap});
     platform::Random random(kSeed);
     platform::HeadlessSoundDevice sound;
     platform::HeadlessMusicDevice music;
-    Form1 form({display, recording.pump, recording.clock, random, sound, music}, AssetDir());
+    Form1 form({display, pump, recording.clock, random, sound, music}, AssetDir());
     view = &form;
     LoopRecording result;
     form.playerLoop.on = true;
@@ -87,8 +89,8 @@ LoopRecording RecordTwoMatches() {
     form.Load();
     form.Paint();
     while (!form.Unloaded()) {
-        recording.pump.WaitForEvents();
-        recording.pump.DoEvents();
+        pump.WaitForEvents();
+        pump.DoEvents();
     }
     EXPECT_TRUE(recording.recorder.Finish());
     result.text = out.str();

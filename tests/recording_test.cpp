@@ -15,11 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "replay/replay.h"
 #include "headless/runner.h"
 #include "headless/script.h"
-#include "replay/state_digest.h"
-#include "replay/state_json.h"
+#include "platform/events/event_filter.h"
 #include "platform/events/scripted_event_pump.h"
 #include "platform/random.h"
 #include "platform/screen/memory_display.h"
@@ -27,6 +25,9 @@
 #include "recording/match_recorder.h"
 #include "recording/recording_format.h"
 #include "recording/recording_reader.h"
+#include "replay/replay.h"
+#include "replay/state_digest.h"
+#include "replay/state_json.h"
 #include "shell/form1.h"
 #include "test_support.h"
 
@@ -88,12 +89,13 @@ RecordedMatch Record(const std::string& script,
     platform::ScriptedEventPump scripted(clock, [&] { return view->PassNumber(); });
     std::ostringstream out;
     recording::MatchRecording recording(
-        recording::StreamOutput(out), kSeed, clock, scripted, [&] { return view->PassNumber(); },
+        recording::StreamOutput(out), kSeed, clock, [&] { return view->PassNumber(); },
         [&] { return headless::StateDigest(*view); });
+    platform::FilteredEventPump pump(recording.clock, scripted, {&recording.tap});
     platform::Random random(kSeed);
     platform::HeadlessSoundDevice sound;
     platform::HeadlessMusicDevice music;
-    Form1 form({display, recording.pump, recording.clock, random, sound, music}, AssetDir());
+    Form1 form({display, pump, recording.clock, random, sound, music}, AssetDir());
     view = &form;
     if (seeFrame)
         display.SetFlipObserver(
@@ -105,8 +107,8 @@ RecordedMatch Record(const std::string& script,
     form.Load();
     form.Paint();
     while (!form.Unloaded()) {
-        recording.pump.WaitForEvents();
-        recording.pump.DoEvents();
+        pump.WaitForEvents();
+        pump.DoEvents();
     }
     EXPECT_TRUE(recording.recorder.Finish());
     return {out.str(), headless::DescribeState(form)};

@@ -1,18 +1,16 @@
 #include "input/keys.h"
 
-#include "platform/events/window_events.h"
-
 namespace salvo::input {
 
-void KeyDown(LoopFlags& loop, int16_t keyCode) {
-    if (keyCode == platform::kKeyEscape) loop.running = false;
+void KeyDown(LoopFlags& loop, KeyAction action) {
+    if (action == KeyAction::Stop) loop.running = false;
 }
 
-void KeyPress(LoopFlags& loop, int16_t charCode) {
-    if (charCode == platform::kKeyEscape) {
+void KeyPress(LoopFlags& loop, KeyAction action) {
+    if (action == KeyAction::Quit) {
         loop.startRequested = true;
         loop.quitRequested = true;
-    } else if (charCode == platform::kKeySpace) {
+    } else if (action == KeyAction::Start) {
         loop.startRequested = true;
     }
 }

@@ -1,15 +1,16 @@
-// The keyboard only starts and leaves the game: space starts, Esc stops and quits.
+// The keyboard only starts and leaves the game: space starts, Esc stops and quits. Which keys
+// those are is the binding table's (key_bindings.h).
 #pragma once
 
-#include <cstdint>
-
+#include "input/key_bindings.h"
 #include "input/loop_flags.h"
 
 namespace salvo::input {
 
-/// Esc going down stops the frame loop after the current pass.
-void KeyDown(LoopFlags& loop, int16_t keyCode);
-/// Space ends the title screen; Esc ends it too and makes the next clock tick close the game.
-void KeyPress(LoopFlags& loop, int16_t charCode);
+/// A key going down: Stop ends the frame loop after the current pass.
+void KeyDown(LoopFlags& loop, KeyAction action);
+/// A key typed: Start ends the title screen; Quit ends it too and makes the next clock tick
+/// close the game.
+void KeyPress(LoopFlags& loop, KeyAction action);
 
 }  // namespace salvo::input

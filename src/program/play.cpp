@@ -7,18 +7,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "replay/state_digest.h"
-#include "platform/events/watched_event_pump.h"
+#include "platform/events/event_filter.h"
 #include "platform/line_file.h"
 #include "platform/pipes.h"
 #include "platform/random.h"
 #include "platform/screen/display_loss.h"
 #include "platform/system.h"
-#include "recording/match_recorder.h"
-#include "shell/form1.h"
 #include "program/match_history.h"
+#include "recording/match_recorder.h"
+#include "replay/state_digest.h"
+#include "shell/form1.h"
 
 namespace salvo::program {
 
@@ -35,6 +36,22 @@ void JoinThePlayersLoop(Form1& form, MatchHistory& history, audio::VolumeControl
     form.playerLoop.pausedChanged = [&volume](bool paused) { volume.SetPaused(paused); };
 }
 
+/// The volume's level line over the frames, set at every pump: the frame loop flips after its
+/// pump, and between matches the program's loop shows it.
+class LevelLine final : public platform::EventFilter {
+  public:
+    explicit LevelLine(const RealPlatform& real) : real_(real) {}
+    void Pumped() override {
+        const std::optional<std::string> line = real_.volumeKeys.Line();
+        real_.display.SetOverlay(line ? std::vector<std::string>{*line}
+                                      : std::vector<std::string>{});
+    }
+    bool Pass(const platform::Notification&) override { return true; }
+
+  private:
+    const RealPlatform& real_;
+};
+
 /// How the game ended, for the recording's last line: closed by a signal, or as usual.
 recording::Ending EndingOfSignal(int signal) {
     using recording::Ending;
@@ -50,20 +67,21 @@ recording::Ending EndingOfSignal(int signal) {
     }
 }
 
-/// --record FILE: the recorder's clock and pump around the real ones, writing to FILE. One
-/// file holds every match of the run: play again goes on in the same recording.
+/// --record FILE: the recorder's clock around the real one and its tap on the pump's chain,
+/// writing to FILE. One file holds every match of the run: play again goes on in the same
+/// recording.
 class RunRecording {
   public:
     /// Throws platform::FileError when the file cannot be opened for writing.
     RunRecording(const std::string& name, const recording::RecordingHead& head,
-                 const platform::Clock& clock, platform::EventPump& pump, const Form1*& view)
+                 const platform::Clock& clock, const Form1*& view)
         : name_(name),
           // A program at the other end of a pipe may never come, or stop reading: the pipe is
           // never left to hold the game.
           pipe_(platform::IsPipe(name) ? std::make_unique<platform::PipeWriter>(name, kWhat)
                                        : nullptr),
           file_(pipe_ ? nullptr : std::make_unique<platform::LineFile>(name, kWhat)),
-          recording_([this](std::string_view lines) { return Append(lines); }, head, clock, pump,
+          recording_([this](std::string_view lines) { return Append(lines); }, head, clock,
                      [&view] { return view->PassNumber(); },
                      [&view] { return headless::StateDigest(*view); },
                      [this](const std::string& why) {
@@ -78,7 +96,7 @@ class RunRecording {
     ~RunRecording() { platform::OnDisplayLost({}); }
 
     const platform::Clock& Clock() const { return recording_.clock; }
-    platform::EventPump& Pump() { return recording_.pump; }
+    platform::EventFilter& Tap() { return recording_.tap; }
     /// An error ended the game.
     void Failed() {
         recording_.recorder.Finish(recording::Ending::Failed);
@@ -114,20 +132,6 @@ int Play(const RealPlatform& real, int matchSeconds) {
         static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     platform::Random random(seed);
 
-    // The volume keys act on their way to the game; the level line shows over the frames.
-    platform::WatchedEventPump keys(
-        real.clock, real.pump,
-        [&real](const platform::Notification& n) {
-            using T = platform::Notification::Type;
-            if (n.type == T::KeyDown) real.volumeKeys.Press(VolumeKeyDown(n.code));
-            if (n.type == T::KeyPress) real.volumeKeys.Press(VolumeKeyPress(n.code));
-        },
-        [&real] {
-            const std::optional<std::string> line = real.volumeKeys.Line();
-            real.display.SetOverlay(line ? std::vector<std::string>{*line}
-                                         : std::vector<std::string>{});
-        });
-
     const Form1* view = nullptr;  // the recorder reads the game only once it runs
     std::unique_ptr<RunRecording> recording;
     if (!real.options.record.empty()) {
@@ -135,14 +139,21 @@ int Play(const RealPlatform& real, int matchSeconds) {
             recording = std::make_unique<RunRecording>(
                 real.options.record,
                 recording::RecordingHead(seed, recording::kLoopVersion, matchSeconds), real.clock,
-                keys, view);
+                view);
         } catch (const platform::FileError& e) {
             Report(e.what());
             return 1;
         }
     }
     const platform::Clock& clock = recording ? recording->Clock() : real.clock;
-    platform::EventPump& pump = recording ? recording->Pump() : keys;
+    // The road of the notifications from the real pump to the window: the volume keys act on
+    // their way (the game never sees them act), the recorder writes them down, the level line
+    // is set at every pump. The timers fire on the game's clock.
+    LevelLine levelLine(real);
+    std::vector<platform::EventFilter*> chain = {&real.volumeKeys};
+    if (recording) chain.push_back(&recording->Tap());
+    chain.push_back(&levelLine);
+    platform::FilteredEventPump pump(clock, real.pump, std::move(chain));
 
     MatchHistory history = MatchHistory::ForUser(Report);
     Form1 form({real.display, pump, clock, random, real.volume.Sound(), real.volume.Music()},

@@ -6,20 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "input/key_bindings.h"
+#include "platform/events/event_filter.h"
 #include "replay/replay.h"
 #include "replay/replay_pace.h"
-#include "platform/events/key_codes.h"
 
 namespace salvo::headless {
 
 namespace {
 
-using platform::kKeyEscape;
-using platform::kKeyP;
-using platform::kKeyPause;
-using platform::kKeyRight;
-using platform::kKeySpace;
-constexpr int16_t kCharStep = platform::kCharPoint;
+using input::KeyAction;
 /// A frame shown at most this often, whatever the speed: the screen's 60 a second.
 constexpr uint32_t kFrameMs = 16;
 /// The viewer's keys are looked at this often while the game runs.
@@ -36,42 +32,62 @@ std::string Upper(std::string text) {
     return text;
 }
 
+/// The speed a key of the viewer sets; 0 for none.
+int SpeedOf(KeyAction action) {
+    switch (action) {
+        case KeyAction::Speed1:
+            return 1;
+        case KeyAction::Speed2:
+            return 2;
+        case KeyAction::Speed4:
+            return 4;
+        case KeyAction::Speed8:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+/// Where the live notifications end: the replayed game takes the recorded ones.
+class Nowhere final : public platform::NotificationAdapter {
+  public:
+    void Notify(const platform::Notification&) override {}
+};
+
 /// The viewer: the live notifications, the pace of the recorded clock and the frames shown.
-class Viewer final : public platform::WindowEvents {
+/// It is the first filter on the live pump's chain, the volume keys the second; the mouse
+/// changes nothing.
+class Viewer final : public platform::EventFilter {
   public:
     explicit Viewer(const WindowReplayDevices& devices)
-        : d_(devices), statusSince_(devices.wall.TickCount()) {}
+        : d_(devices),
+          live_(devices.wall, devices.live, {this, &devices.volumeKeys}),
+          statusSince_(devices.wall.TickCount()) {
+        live_.Attach(nowhere_, {});
+    }
 
     bool Quit() const { return quit_; }
 
     // ---- The viewer's input -----------------------------------------------------------
-    void Paint() override {}
-    void Unload() override {
-        closed_ = true;  // the window is going: nothing more reaches the viewer
-        quit_ = true;
-    }
-    void KeyDown(int16_t code) override {
-        if (finished_) {
-            quit_ = true;  // any key ends the result's screen
-            return;
+    bool Pass(const platform::Notification& n) override {
+        using T = platform::Notification::Type;
+        if (n.type == T::Unload) {
+            closed_ = true;  // the window is going: nothing more reaches the viewer
+            quit_ = true;
         }
-        d_.volumeKeys.Press(VolumeKeyDown(code));
-        if (code == kKeyEscape) quit_ = true;
-        if (code == kKeyP || code == kKeySpace || code == kKeyPause) SetPaused(!pace_.Paused());
-        if (code == kKeyRight) Step();
-        for (const int speed : ReplayPace::kSpeeds)
-            if (code == '0' + speed) pace_.SetSpeed(speed);
-        statusSince_ = d_.wall.TickCount();
+        if (n.type != T::KeyDown && n.type != T::KeyPress) return true;
+        if (finished_) {
+            if (n.type == T::KeyDown) quit_ = true;  // any key ends the result's screen
+            return false;                            // the volume stays as it is
+        }
+        const KeyAction action = input::BoundAction(input::KeyScope::Viewer, n);
+        if (action == KeyAction::Stop) quit_ = true;
+        if (action == KeyAction::Pause) SetPaused(!pace_.Paused());
+        if (action == KeyAction::StepFrame) Step();
+        if (const int speed = SpeedOf(action)) pace_.SetSpeed(speed);
+        if (n.type == T::KeyDown) statusSince_ = d_.wall.TickCount();
+        return true;
     }
-    void KeyPress(int16_t code) override {
-        if (finished_) return;
-        d_.volumeKeys.Press(VolumeKeyPress(code));
-        if (code == kCharStep) Step();
-    }
-    void MouseDown(int16_t, int16_t, float, float) override {}
-    void MouseMove(int16_t, int16_t, float, float) override {}
-    void MouseUp(int16_t, int16_t, float, float) override {}
-    void Click() override {}
 
     // ---- The game's side --------------------------------------------------------------
     /// Every recorded reading on its way to the game, in `pass`: waits for the wall clock to
@@ -85,7 +101,7 @@ class Viewer final : public platform::WindowEvents {
             if (quit_) return false;
             const uint64_t wait = pace_.Wait(reading, d_.wall.TickCount());
             if (wait == 0) return true;
-            d_.live.WaitForEvents();  // a few ms at most
+            live_.WaitForEvents();  // a few ms at most
         }
     }
 
@@ -116,8 +132,8 @@ class Viewer final : public platform::WindowEvents {
         d_.display.SetOverlay(lines);
         d_.display.ShowOverlay();
         while (!quit_) {
-            d_.live.WaitForEvents();
-            d_.live.DoEvents();
+            live_.WaitForEvents();
+            live_.DoEvents();
         }
     }
 
@@ -152,7 +168,7 @@ class Viewer final : public platform::WindowEvents {
         while (pace_.Holds() && !quit_) {
             LookAtKeys(true);
             ShowOverlay(true);
-            d_.live.WaitForEvents();
+            live_.WaitForEvents();
         }
         pace_.FrameShown();
         d_.display.SetTitle("Salvo");
@@ -162,7 +178,7 @@ class Viewer final : public platform::WindowEvents {
         const uint32_t now = d_.wall.TickCount();
         if (!always && now - lastLook_ < kLookMs) return;
         lastLook_ = now;
-        d_.live.DoEvents();
+        live_.DoEvents();
     }
 
     /// The status line and the volume's over the frames; `now`: shown at once.
@@ -180,6 +196,8 @@ class Viewer final : public platform::WindowEvents {
     }
 
     const WindowReplayDevices& d_;
+    Nowhere nowhere_;
+    platform::FilteredEventPump live_;  ///< the real pump through this viewer and the volume
     ReplayPace pace_;
     bool quit_ = false;
     bool matchPaused_ = false;
@@ -224,7 +242,6 @@ int WatchReplay(const std::filesystem::path& file, const std::filesystem::path& 
         return 2;
     }
     Viewer viewer(devices);
-    devices.live.Attach(viewer, {});
     ViewerDisplay display(devices.display, viewer);
     const ReplayPlatform platform{
         display, devices.volume.Sound(), devices.volume.Music(),

@@ -1,54 +1,30 @@
 #include "program/volume_keys.h"
 
-#include "platform/events/key_codes.h"
-
 namespace salvo {
 
 namespace {
-using platform::kKeyM;
-using platform::kKeypadMinus;
-using platform::kKeypadPlus;
+using input::KeyAction;
 constexpr uint32_t kLineShowsMs = 2000;
 }  // namespace
 
-VolumeKey VolumeKeyDown(int16_t keyCode) {
-    switch (keyCode) {
-        case kKeyM:
-            return VolumeKey::Mute;
-        case kKeypadMinus:
-            return VolumeKey::Quieter;
-        case kKeypadPlus:
-            return VolumeKey::Louder;
-        default:
-            return VolumeKey::None;
-    }
+bool VolumeKeys::Pass(const platform::Notification& notification) {
+    Press(input::BoundAction(input::KeyScope::Volume, notification));
+    return true;
 }
 
-VolumeKey VolumeKeyPress(int16_t charCode) {
-    switch (charCode) {
-        case platform::kCharMinus:
-            return VolumeKey::Quieter;
-        case platform::kCharPlus:
-        case platform::kCharEquals:
-            return VolumeKey::Louder;
-        default:
-            return VolumeKey::None;
-    }
-}
-
-void VolumeKeys::Press(VolumeKey key) {
-    switch (key) {
-        case VolumeKey::None:
-            return;
-        case VolumeKey::Mute:
+void VolumeKeys::Press(KeyAction action) {
+    switch (action) {
+        case KeyAction::Mute:
             volume_.ToggleMute();
             break;
-        case VolumeKey::Quieter:
+        case KeyAction::Quieter:
             volume_.Quieter();
             break;
-        case VolumeKey::Louder:
+        case KeyAction::Louder:
             volume_.Louder();
             break;
+        default:
+            return;
     }
     settings_.SetVolume(volume_.Setting());
     shownSince_ = clock_.TickCount();

@@ -1,6 +1,7 @@
 // The player's volume keys, in play and while watching a replay: M mutes and unmutes, - and +
-// (and the keypad's) step the volume. They act outside the match: the match ignores them, and
-// a replay does not take a recorded player's volume for the viewer's.
+// (and the keypad's) step the volume (the binding table names them). They act outside the
+// match, as a filter on the event pump's chain: the match ignores them, and a replay does not
+// take a recorded player's volume for the viewer's.
 #pragma once
 
 #include <cstdint>
@@ -8,27 +9,24 @@
 #include <string>
 
 #include "audio/volume_control.h"
+#include "input/key_bindings.h"
 #include "platform/clock.h"
+#include "platform/events/event_filter.h"
 #include "program/settings_file.h"
 
 namespace salvo {
 
-enum class VolumeKey { None, Mute, Quieter, Louder };
-
-/// The volume key a KeyDown code stands for: M, and the keypad's - and + (they type nothing).
-VolumeKey VolumeKeyDown(int16_t keyCode);
-/// The volume key a KeyPress code stands for: - and +, also = (+ without Shift on many
-/// keyboards). M is taken from its KeyDown, so that each press counts once.
-VolumeKey VolumeKeyPress(int16_t charCode);
-
-class VolumeKeys {
+class VolumeKeys final : public platform::EventFilter {
   public:
     /// `clock` times how long the level line shows: the real clock, never a recorded one.
     VolumeKeys(audio::VolumeControl& volume, RunSettings& settings, const platform::Clock& clock)
         : volume_(volume), settings_(settings), clock_(clock) {}
 
-    /// Acts on a volume key: the volume changes, is kept in the settings, and its line shows.
-    void Press(VolumeKey key);
+    /// Acts on a volume key on its way; every notification goes on.
+    bool Pass(const platform::Notification& notification) override;
+    /// Acts on a volume action: the volume changes, is kept in the settings, and its line
+    /// shows. Any other action does nothing.
+    void Press(input::KeyAction action);
     /// The level line while it shows, two seconds after the last volume key.
     std::optional<std::string> Line() const;
 

@@ -235,15 +235,4 @@ void MatchRecorder::EndLine() {
     if (pending_.size() >= kWriteEvery) Write();
 }
 
-void RecordingEventPump::DeliverPending(WindowEvents& sink) {
-    recorder_.NotePump();
-    tap_.Forward(sink);
-    DeliverThrough(inner_, tap_);
-}
-
-void RecordingEventPump::Tap::Notify(const Notification& notification) {
-    recorder_.NoteEvent(notification);  // first: what the handler reads of the clock comes after it
-    Deliver(*sink_, notification);
-}
-
 }  // namespace salvo::recording

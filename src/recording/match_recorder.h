@@ -1,6 +1,6 @@
-// Recording a match as it is played: the real clock and event pump wrapped so that every
-// reading and every notification is written down, in the order the game met them (see
-// recording_format.h). The game itself does not know it is recorded.
+// Recording a match as it is played: the real clock wrapped, and a tap among the event pump's
+// filters, so that every reading and every notification is written down, in the order the game
+// met them (see recording_format.h). The game itself does not know it is recorded.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +13,14 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/events/event_pump.h"
+#include "platform/events/event_filter.h"
 #include "platform/events/window_events.h"
 #include "recording/recording_format.h"
 
 namespace salvo::recording {
 
 using platform::Clock;
-using platform::EventPump;
 using platform::Notification;
-using platform::WindowEvents;
 
 /// Where the recorder's lines go. It is handed whole lines, a batch at a time, and returns the
 /// system's reason when it could not write them all; it then holds whole lines only, those
@@ -32,7 +30,7 @@ using RecordingOutput = std::function<std::optional<std::string>(std::string_vie
 /// An output onto `out` (a string stream in tests); it fails when the stream does.
 RecordingOutput StreamOutput(std::ostream& out);
 
-/// Writes the recording. One owner: the clock and the pump below only report to it.
+/// Writes the recording. One owner: the clock and the tap below only report to it.
 class MatchRecorder {
   public:
     /// `pass` tells the pass the game is in (-1 before the match); `digest` sums up the state
@@ -98,49 +96,36 @@ class RecordingClock final : public Clock {
     MatchRecorder& recorder_;
 };
 
-/// The game's event pump while recording: the real pump's notifications, written down on
-/// their way to the window. Timers fire on the recording clock, so their readings are kept too.
-class RecordingEventPump final : public EventPump {
+/// The recorder's place on the road of the notifications: every pump is noted (the digests
+/// go there), and every notification written down before the window has it.
+class RecordingTap final : public platform::EventFilter {
   public:
-    /// `clock` is the recording clock; `inner` the real pump, made with the real clock.
-    RecordingEventPump(const RecordingClock& clock, EventPump& inner, MatchRecorder& recorder)
-        : EventPump(clock), inner_(inner), recorder_(recorder), tap_(recorder) {}
-    void WaitForEvents() override { WaitThrough(inner_); }
-
-  protected:
-    void DeliverPending(WindowEvents& sink) override;
+    explicit RecordingTap(MatchRecorder& recorder) : recorder_(recorder) {}
+    void Pumped() override { recorder_.NotePump(); }
+    bool Pass(const Notification& notification) override {
+        // First: what the handler reads of the clock comes after it.
+        recorder_.NoteEvent(notification);
+        return true;
+    }
 
   private:
-    /// Writes each notification down and passes it on.
-    class Tap final : public platform::NotificationAdapter {
-      public:
-        explicit Tap(MatchRecorder& recorder) : recorder_(recorder) {}
-        void Forward(WindowEvents& sink) { sink_ = &sink; }
-        void Notify(const Notification& notification) override;
-
-      private:
-        MatchRecorder& recorder_;
-        WindowEvents* sink_ = nullptr;
-    };
-    EventPump& inner_;
     MatchRecorder& recorder_;
-    Tap tap_;
 };
 
-/// The recorder with its clock and pump, around the real clock and pump: what the game is
-/// given instead of them while a match is recorded.
+/// The recorder with its clock and its tap: the game is given the clock instead of the real
+/// one, and the tap joins the chain of filters between the real pump and the window, on a
+/// pump that fires the timers on this clock (so their readings are kept too).
 struct MatchRecording {
     MatchRecording(RecordingOutput output, const RecordingHead& head, const Clock& realClock,
-                   EventPump& realPump, std::function<int64_t()> pass,
-                   std::function<uint64_t()> digest,
+                   std::function<int64_t()> pass, std::function<uint64_t()> digest,
                    std::function<void(const std::string&)> report = {})
         : recorder(std::move(output), head, std::move(pass), std::move(digest), std::move(report)),
           clock(realClock, recorder),
-          pump(clock, realPump, recorder) {}
+          tap(recorder) {}
 
     MatchRecorder recorder;
     RecordingClock clock;
-    RecordingEventPump pump;
+    RecordingTap tap;
 };
 
 /// "0123456789abcdef": sixteen lower-case hex digits.

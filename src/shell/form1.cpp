@@ -134,16 +134,20 @@ void Form1::Unload() {
 }
 
 void Form1::KeyDown(int16_t keyCode) {
-    if (playerLoop.on) LoopKeyDown(keyCode);
-    input::KeyDown(loop, keyCode);
+    const input::KeyAction action =
+        input::BoundAction(input::KeyScope::Game, input::KeyStroke::Down, keyCode);
+    if (playerLoop.on) LoopKeyDown(action);
+    input::KeyDown(loop, action);
 }
 
 void Form1::KeyPress(int16_t charCode) {
-    if (playerLoop.on && endShown_ && charCode == platform::kKeySpace) {
+    const input::KeyAction action =
+        input::BoundAction(input::KeyScope::Game, input::KeyStroke::Typed, charCode);
+    if (playerLoop.on && endShown_ && action == input::KeyAction::Start) {
         PlayAgain();
         return;
     }
-    input::KeyPress(loop, charCode);
+    input::KeyPress(loop, action);
 }
 
 void Form1::MouseDown(int16_t button, int16_t shift, float x, float y) {

@@ -12,6 +12,7 @@
 #include "audio/mod_dx_sound.h"
 #include "gfx/text_surface.h"
 #include "input/controls.h"
+#include "input/key_bindings.h"
 #include "input/loop_flags.h"
 #include "match/match.h"
 #include "platform/events/timer.h"
@@ -138,8 +139,8 @@ class Form1 final : public platform::WindowEvents, private StepObserver {
     void EndMatch();
 
     // The player's loop around the match (pause.cpp, play_again.cpp).
-    /// Acts on P, Pause and F1 in play, and on Esc while the match stands.
-    void LoopKeyDown(int16_t keyCode);
+    /// Acts on Pause and Help in play, and on Stop while the match stands.
+    void LoopKeyDown(input::KeyAction action);
     void TogglePause();
     /// The match stands from now on; `help` shows the controls over it.
     void Pause(bool help);

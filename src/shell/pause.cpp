@@ -8,9 +8,7 @@
 namespace salvo {
 
 namespace {
-using platform::kKeyF1;
-using platform::kKeyP;
-using platform::kKeyPause;
+using input::KeyAction;
 /// The help over the battlefield, above the status bar at 365.
 constexpr int kHelpWidth = 380;
 constexpr int kHelpHeight = 250;
@@ -22,15 +20,15 @@ constexpr int kPausedY = 150;
 constexpr int kKeysY = 182;
 }  // namespace
 
-void Form1::LoopKeyDown(int16_t keyCode) {
+void Form1::LoopKeyDown(KeyAction action) {
     // Esc keeps its meaning: the match stops, and the clock, which closes the game, runs again.
-    if (keyCode == platform::kKeyEscape) {
+    if (action == KeyAction::Stop) {
         if (pause_.paused) Resume();
         return;
     }
     if (!loop.running) return;  // only a match in play stands
-    if (keyCode == kKeyP || keyCode == kKeyPause) TogglePause();
-    if (keyCode == kKeyF1) ToggleHelp();
+    if (action == KeyAction::Pause) TogglePause();
+    if (action == KeyAction::Help) ToggleHelp();
 }
 
 void Form1::TogglePause() {
