@@ -149,6 +149,9 @@ TEST(CommandRecordingTest, TheDigestsCoverTheMatchAloneNotWhereTheCameraLooked) 
     const Replayed moved = Replay(Altered(text, " camera 50 0\n", " camera 150 300\n"));
     EXPECT_FALSE(moved.outcome.difference) << moved.outcome.difference->what;
     EXPECT_NE(moved.cameras, Recorded().cameras);
+    // A camera no player could reach: nothing to draw there, and still the match is the same.
+    const Replayed far = Replay(Altered(text, " camera 50 0\n", " camera -32768 32767\n"));
+    EXPECT_FALSE(far.outcome.difference) << far.outcome.difference->what;
     // An order to another point: the match goes another way.
     const size_t order = text.find(" blue order ");
     ASSERT_NE(order, std::string::npos);

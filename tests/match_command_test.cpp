@@ -84,7 +84,9 @@ TEST(MatchCommandTest, PauseAndResumeReadTheClockOnlyWhenTheyChangeWhetherTheMat
         const Match::Applied applied = m.match.Apply(c.command);
         EXPECT_EQ(applied.standingChanged, c.changes);
         EXPECT_EQ(m.clock.reads - reads, c.changes ? 1 : 0);
-        if (c.changes) EXPECT_EQ(applied.at, 2500u);
+        if (c.changes) {
+            EXPECT_EQ(applied.at, 2500u);
+        }
         EXPECT_EQ(m.match.Standing(), c.standing != c.changes);
         EXPECT_TRUE(applied.acknowledgement.empty());
     }
@@ -113,6 +115,15 @@ TEST(MatchCommandTest, ACommandTheMatchCannotTakeChangesNothing) {
         EXPECT_EQ(m.Robot(0).OrderX, untouched.Robot(0).OrderX);
         EXPECT_EQ(m.random.Rnd(), untouched.random.Rnd()) << "no answer drawn";
     }
+    // Before the robots are made (the title) there is nobody to order, not even nobody.
+    CountingClock clock;
+    platform::Random random(3);
+    Match title(clock, random, [](int16_t) {});
+    title.SetMap(world::ReadMapFile(test::AssetDir() / "map1.txt").grid);
+    title.Start();
+    for (const Command& command :
+         {Command(Order{Side::Player, {0}, 5, 5}), Command(Order{Side::Player, {}, 5, 5})})
+        EXPECT_THROW(title.Apply(command), std::invalid_argument);
 }
 
 TEST(MatchCommandTest, PassesCountOnFromBeforeTheFirst) {

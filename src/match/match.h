@@ -98,7 +98,8 @@ class Match {
     };
     /// The one entry for commands: applies `command` now. A pass's commands are applied one by
     /// one, in order. Throws std::invalid_argument for a command the match cannot take (a robot
-    /// beyond 0 to 5, an order to the red side, whose robots obey no one yet).
+    /// beyond 0 to 5, an order before the robots are made, an order to the red side, whose
+    /// robots obey no one yet).
     Applied Apply(const Command& command);
 
     /// A pass begins: its number counts on. The passes of every match of a run are counted on;

@@ -35,6 +35,7 @@ std::string PickAcknowledgement(platform::Random& random) {
 std::string Match::GiveOrder(const Order& order) {
     if (order.side != Side::Player)
         throw std::invalid_argument("the red side's robots take no orders");
+    if (!state_.squads.Made()) throw std::invalid_argument("no robots to order before the match");
     for (const int16_t i : order.robots)
         if (i < 0 || i > kLastRobot)
             throw std::invalid_argument("no robot " + std::to_string(i) + " to order");
