@@ -23,7 +23,7 @@ records 6
 world 7
 gfx 7
 audio 7
-recording 8
+recording 3
 platform 9
 common 9'
 

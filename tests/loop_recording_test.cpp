@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/events/event_filter.h"
 #include "platform/events/scripted_event_pump.h"
 #include "platform/random.h"
 #include "platform/screen/memory_display.h"
 #include "platform/sound/headless_audio.h"
+#include "recorded_game.h"
 #include "recording/match_recorder.h"
 #include "recording/recording_format.h"
 #include "recording/recording_reader.h"
@@ -40,24 +40,11 @@ struct LoopRecording {
 /// Plays two short matches through the recorder, with a pause of P, one of the focus lost with
 /// the help shown over it, and play again; Esc in the second match.
 LoopRecording RecordTwoMatches() {
-    platform::ManualClock clock;
-    platform::MemoryDisplay display(&clock, kMsPerPass);
-    const Form1* view = nullptr;
-    platform::ScriptedEventPump scripted(clock, [&] { return view->PassNumber(); });
-    std::ostringstream out;
-    recording::MatchRecording recording(
-        recording::StreamOutput(out), {kSeed, recording::kLoopVersion, kMatchSeconds}, clock,
-        [&] { return view->PassNumber(); }, [&] { return headless::StateDigest(*view); });
-    platform::FilteredEventPump pump(recording.clock, scripted, {&recording.tap});
-    platform::Random random(kSeed);
-    platform::HeadlessSoundDevice sound;
-    platform::HeadlessMusicDevice music;
-    Form1 form({display, pump, recording.clock, random, sound, music}, AssetDir());
-    view = &form;
+    RecordedGame game(kSeed, recording::kLoopVersion, kMatchSeconds);
+    Form1& form = game.form;
+    platform::ScriptedEventPump& scripted = game.scripted;
     LoopRecording result;
-    form.playerLoop.on = true;
     form.playerLoop.matchFinished = [&](const MatchResult&) { ++result.matchesFinished; };
-    form.SetMatchSeconds(kMatchSeconds);
 
     scripted.AddTitleEvent({Type::Key, platform::kKeySpace});
     scripted.AddEvent(3, {Type::Move, 0, 0, 300, 200});
@@ -86,14 +73,7 @@ LoopRecording RecordTwoMatches() {
             result.escPass = pass;
         }
     });
-    form.Load();
-    form.Paint();
-    while (!form.Unloaded()) {
-        pump.WaitForEvents();
-        pump.DoEvents();
-    }
-    EXPECT_TRUE(recording.recorder.Finish());
-    result.text = out.str();
+    result.text = game.Play();
     result.finalState = headless::DescribeState(form);
     return result;
 }

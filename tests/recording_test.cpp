@@ -316,7 +316,7 @@ TEST(RecordingTest, ADamagedRecordingIsRefusedNamingTheLine) {
     std::string twice = timed;
     twice.insert(twice.find("title "), "# a comment\nmatch-seconds 30\n");
     const Damage cases[] = {
-        {1, "salvo-recording 3", 1, "not a recording of this version"},
+        {1, "salvo-recording 4", 1, "not a recording of this version"},
         {1, "0 clock 5", 1, "not a recording"},
         {2, "seed -1", 2, "bad seed"},
         {2, "", 2, "expected \"seed N\""},

@@ -55,19 +55,17 @@ void SelectByBand(Controls& c, const world::Camera& m, const units::Squads& squa
     }
 }
 
-/// The selection is sent to the cursor's world point; an answer is chosen whoever went.
-void OrderSelection(Controls& c, world::MessageState& message, const world::Camera& camera,
-                    Match& match) {
-    const int16_t px = CheckedInt16(c.mouseX + camera.ScrollX);
-    const int16_t py = CheckedInt16(c.mouseY + camera.ScrollY);
-    std::vector<int16_t> robots;
+/// The selection is sent to the cursor's world point; the order goes with nobody selected too.
+Order OrderSelection(Controls& c, const world::Camera& camera, Side side) {
+    Order order{
+        side, {}, CheckedInt16(c.mouseX + camera.ScrollX), CheckedInt16(c.mouseY + camera.ScrollY)};
     if (c.groupSelected) {
-        robots.assign(c.selection.begin() + 1, c.selection.end());
+        order.robots.assign(c.selection.begin() + 1, c.selection.end());
         c.shiftPressed = false;
     } else if (c.SelectedUnit >= 0) {
-        robots.push_back(c.SelectedUnit);
+        order.robots.push_back(c.SelectedUnit);
     }
-    message.messageText = match.Order(robots, px, py);
+    return order;
 }
 }  // namespace
 
@@ -102,15 +100,16 @@ void MouseDown(Controls& controls, int16_t button, int16_t shift, float x, float
     controls.selection.assign(1, 0);
 }
 
-void MouseUp(Controls& controls, world::MessageState& message, const world::Camera& camera,
-             Match& match, float x, float y) {
+std::optional<Command> MouseUp(Controls& controls, world::MessageState& message,
+                               const world::Camera& camera, const Match& match, Side side, float x,
+                               float y) {
     const units::Squads& squads = match.State().squads;
     controls.leftDown = false;
     controls.miniMapDrag = false;
     // The press point decides, not the release point.
     if (world::InsideMiniMap(controls.DragStartX, controls.DragStartY)) {
         message.messageVisible = true;
-        return;
+        return std::nullopt;
     }
     if (controls.mouseButton == kSelectButton) {
         controls.SelectedUnit = -1;
@@ -119,8 +118,9 @@ void MouseUp(Controls& controls, world::MessageState& message, const world::Came
         else
             SelectByClick(controls, camera, squads, x, y);
     } else if (controls.mouseButton == kOrderButton) {
-        OrderSelection(controls, message, camera, match);
+        return OrderSelection(controls, camera, side);
     }
+    return std::nullopt;
 }
 
 void Click(world::MessageState& message) {

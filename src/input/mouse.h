@@ -1,12 +1,14 @@
 // The mouse: the cursor and the edge-scrolling flags, the minimap press, selection by click
 // and by band, and orders. Each function is the body of the window's notification of the same
-// name; they change the pointer's state and the records named, and nothing else runs in
-// between.
+// name; they change the pointer's state and the message named, and give the match's command,
+// if any, back to the window, which applies it at once.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "input/controls.h"
+#include "match/command.h"
 #include "world/camera.h"
 #include "world/message.h"
 
@@ -26,11 +28,12 @@ void MouseMove(Controls& controls, float x, float y);
 void MouseDown(Controls& controls, int16_t button, int16_t shift, float x, float y);
 
 /// A button went up at (x, y). What it does is decided by the press: after a minimap press it
-/// only shows the acknowledgement; after a right press it orders the selected robots to the
-/// world point under the pointer, and shows the match's answer; after any other press it
-/// selects, by the robots' positions in the world seen from the player's `camera`.
-void MouseUp(Controls& controls, world::MessageState& message, const world::Camera& camera,
-             Match& match, float x, float y);
+/// only shows the acknowledgement; after a right press it gives the order of `side`: the
+/// selected robots to the world point under the pointer; after any other press it selects, by
+/// the robots' positions in `match` seen from the player's `camera`.
+std::optional<Command> MouseUp(Controls& controls, world::MessageState& message,
+                               const world::Camera& camera, const Match& match, Side side, float x,
+                               float y);
 
 /// The click that follows every release: shows the last acknowledgement from the next pass.
 void Click(world::MessageState& message);

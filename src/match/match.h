@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "match/command.h"
 #include "match/match_time.h"
+#include "match/side.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "records/module1.h"
@@ -19,9 +21,6 @@
 #include "world/map_grid.h"
 
 namespace salvo {
-
-/// The two sides of a match: the player's robots (blue) and the computer's (red).
-enum class Side : uint8_t { Player, Enemy };
 
 /// What a view is told while the match takes its step, at the moments when it draws what the
 /// step has just done; the order of these moments is the order of the pictures on the screen.
@@ -45,8 +44,8 @@ class StepObserver {
 
 /// The state of a match, as views, digests and tests read it.
 struct MatchState {
-    Module1 module;        ///< the records the whole match shares
-    units::Squads squads;  ///< the robot objects of both sides
+    Module1 module;          ///< the records the whole match shares
+    units::Squads squads;    ///< the robot objects of both sides
     float clockMinutes = 0;  ///< match clock, whole numbers
     float clockSeconds = 0;
     float lastScoreSecond = 0;
@@ -87,15 +86,27 @@ class Match {
     /// reached the match's end (10:01).
     bool TickClock();
 
-    // Commands.
-    /// Sends `robots` of the player's side, in this order, to world point (x, y). Returns the
-    /// acknowledgement, which the order draws at random whether anyone went or not.
-    std::string Order(const std::vector<int16_t>& robots, int16_t x, int16_t y);
-    /// The match stands from `now` (a reading of the game's clock) on: the robots' time stops.
-    void Stand(uint32_t now);
-    /// The match goes on at `now`, as if it had never stood.
-    void GoOn(uint32_t now);
+    /// What applying a command gives back to whoever shows the match.
+    struct Applied {
+        /// An order's answer, which it draws at random whether anyone went or not; empty for
+        /// other commands.
+        std::string acknowledgement;
+        /// The command made the match stand or go on (a pause of a standing match does not) ...
+        bool standingChanged = false;
+        /// ... at this reading of the game's clock, the one reading a command takes.
+        uint32_t at = 0;
+    };
+    /// The one entry for commands: applies `command` now. A pass's commands are applied one by
+    /// one, in order. Throws std::invalid_argument for a command the match cannot take (a robot
+    /// beyond 0 to 5, an order before the robots are made, an order to the red side, whose
+    /// robots obey no one yet).
+    Applied Apply(const Command& command);
 
+    /// A pass begins: its number counts on. The passes of every match of a run are counted on;
+    /// a standing match counts none.
+    void NextPass() { ++pass_; }
+    /// The pass being run or last run; -1 before the first pass.
+    int64_t Pass() const { return pass_; }
     bool Standing() const { return time_.Paused(); }
     const MatchState& State() const { return state_; }
     /// The robots' clock: the game's, less the pauses.
@@ -122,7 +133,9 @@ class Match {
     void BurnWreck(const SideRules& side, int16_t i, StepObserver& view);
     void CountDamage(const SideRules& side, int16_t i);
     void ScoreBases();
+    std::string GiveOrder(const Order& order);
 
+    const platform::Clock& clock_;
     MatchState state_;
     MatchTime time_;
     platform::Random& random_;
@@ -130,6 +143,7 @@ class Match {
     float endMinutes_ = 10;  ///< the clock reading that ends the match: 10:01
     float endSeconds_ = 1;
     bool trapArmed_ = false;
+    int64_t pass_ = -1;
 };
 
 template <class Rule>

@@ -1,5 +1,9 @@
-// Orders: the player's robots sent to a point of the world, and the answer they give.
+// The commands applied: orders (the player's robots sent to a point of the world, and the
+// answer they give), pause and resume.
 #include <array>
+#include <stdexcept>
+#include <string>
+#include <variant>
 
 #include "common/numeric.h"
 #include "match/match.h"
@@ -11,7 +15,7 @@ constexpr std::array<const char*, 3> kAcknowledgements = {"on your commands", "y
                                                           "at your orders"};
 
 /// Robot `i` turns towards (x, y) and walks there; its record keeps the order point.
-void GiveOrder(Module1& m, units::Squads& squads, int16_t i, int16_t x, int16_t y) {
+void SendRobot(Module1& m, units::Squads& squads, int16_t i, int16_t x, int16_t y) {
     units::clsRobot& unit = *squads.PlayerUnits(i);
     float ux = 0, uy = 0;
     unit.GetPosition(ux, uy);
@@ -28,17 +32,33 @@ std::string PickAcknowledgement(platform::Random& random) {
 }
 }  // namespace
 
-std::string Match::Order(const std::vector<int16_t>& robots, int16_t x, int16_t y) {
-    for (const int16_t i : robots) GiveOrder(state_.module, state_.squads, i, x, y);
+std::string Match::GiveOrder(const Order& order) {
+    if (order.side != Side::Player)
+        throw std::invalid_argument("the red side's robots take no orders");
+    if (!state_.squads.Made()) throw std::invalid_argument("no robots to order before the match");
+    for (const int16_t i : order.robots)
+        if (i < 0 || i > kLastRobot)
+            throw std::invalid_argument("no robot " + std::to_string(i) + " to order");
+    for (const int16_t i : order.robots)
+        SendRobot(state_.module, state_.squads, i, order.x, order.y);
     return PickAcknowledgement(random_);
 }
 
-void Match::Stand(uint32_t now) {
-    time_.Pause(now);
-}
-
-void Match::GoOn(uint32_t now) {
-    time_.Resume(now);
+Match::Applied Match::Apply(const Command& command) {
+    Applied applied;
+    if (const auto* order = std::get_if<Order>(&command)) {
+        applied.acknowledgement = GiveOrder(*order);
+    } else if (std::holds_alternative<Pause>(command) != time_.Paused()) {
+        // Only a change reads the clock: a pause of a standing match, or going on with a
+        // match in play, changes nothing and takes no reading.
+        applied.standingChanged = true;
+        applied.at = clock_.TickCount();
+        if (time_.Paused())
+            time_.Resume(applied.at);
+        else
+            time_.Pause(applied.at);
+    }
+    return applied;
 }
 
 }  // namespace salvo

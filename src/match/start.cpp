@@ -26,7 +26,8 @@ constexpr std::array<StartPoint, 6> kEnemyStart = {{{2280, 2280, 1},
 
 Match::Match(const platform::Clock& clock, platform::Random& random,
              std::function<void(int16_t slot)> playSound)
-    : time_(clock),
+    : clock_(clock),
+      time_(clock),
       random_(random),
       services_{state_.module, time_, random, std::move(playSound)} {}
 

@@ -81,12 +81,13 @@ class RunRecording {
           pipe_(platform::IsPipe(name) ? std::make_unique<platform::PipeWriter>(name, kWhat)
                                        : nullptr),
           file_(pipe_ ? nullptr : std::make_unique<platform::LineFile>(name, kWhat)),
-          recording_([this](std::string_view lines) { return Append(lines); }, head, clock,
-                     [&view] { return view->PassNumber(); },
-                     [&view] { return headless::StateDigest(*view); },
-                     [this](const std::string& why) {
-                         Report("cannot write the recording " + name_ + ": " + why);
-                     }) {
+          recording_(
+              [this](std::string_view lines) { return Append(lines); }, head, clock,
+              [&view] { return view->PassNumber(); },
+              [&view, version = head.version] { return headless::DigestOfVersion(*view, version); },
+              [this](const std::string& why) {
+                  Report("cannot write the recording " + name_ + ": " + why);
+              }) {
         // A display that goes away ends the game at once: the recording says so first.
         platform::OnDisplayLost(
             [this] { recording_.recorder.Finish(recording::Ending::DisplayLost); });
@@ -97,6 +98,8 @@ class RunRecording {
 
     const platform::Clock& Clock() const { return recording_.clock; }
     platform::EventFilter& Tap() { return recording_.tap; }
+    /// What the window tells of the player's actions.
+    recording::PlayerActions& Actions() { return recording_.recorder; }
     /// An error ended the game.
     void Failed() {
         recording_.recorder.Finish(recording::Ending::Failed);
@@ -138,8 +141,8 @@ int Play(const RealPlatform& real, int matchSeconds) {
         try {
             recording = std::make_unique<RunRecording>(
                 real.options.record,
-                recording::RecordingHead(seed, recording::kLoopVersion, matchSeconds), real.clock,
-                view);
+                recording::RecordingHead(seed, recording::kCurrentVersion, matchSeconds),
+                real.clock, view);
         } catch (const platform::FileError& e) {
             Report(e.what());
             return 1;
@@ -159,6 +162,7 @@ int Play(const RealPlatform& real, int matchSeconds) {
     Form1 form({real.display, pump, clock, random, real.volume.Sound(), real.volume.Music()},
                platform::ProgramFolder());
     view = &form;
+    if (recording) form.actionsWatcher = &recording->Actions();
     JoinThePlayersLoop(form, history, real.volume);
     if (matchSeconds != recording::kMatchSecondsMax) form.SetMatchSeconds(matchSeconds);
     const int status = Guarded(

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/number_text.h"
+#include "match/command_text.h"
 #include "recording/recording_format.h"
 
 namespace salvo::recording {
@@ -112,7 +113,8 @@ MatchRecorder::MatchRecorder(RecordingOutput output, const RecordingHead& head,
     : output_(std::move(output)),
       pass_(std::move(pass)),
       digest_(std::move(digest)),
-      report_(std::move(report)) {
+      report_(std::move(report)),
+      version_(head.version) {
     pending_ += kVersionWord;
     pending_ += ' ';
     AppendNumber(pending_, head.version);
@@ -144,11 +146,35 @@ void MatchRecorder::NoteClock(uint32_t ms) {
 }
 
 void MatchRecorder::NoteEvent(const Notification& event) {
+    using T = Notification::Type;
+    if (version_ >= kCommandsVersion && event.type != T::Paint && event.type != T::Unload) return;
+    NoteLine(FormatEvent(event));
+}
+
+void MatchRecorder::NoteLine(std::string_view words) {
     if (finished_ || failed_) return;
     FlushClock();
     BeginLine(pass_());
-    AppendWord(line_, FormatEvent(event));
+    AppendWord(line_, words);
     EndLine();
+}
+
+void MatchRecorder::GiveCommands(Side side, std::span<const Command> commands) {
+    if (commands.empty()) return;
+    NoteLine(std::string(SideWord(side)) + ' ' + CommandsText(commands));
+}
+
+void MatchRecorder::AskLoop(input::LoopRequest request) {
+    for (const LoopWord& w : kLoopWords)
+        if (w.request == request) NoteLine(w.word);
+}
+
+void MatchRecorder::LookAt(int16_t x, int16_t y) {
+    NoteLine(std::string(kCamera) + ' ' + std::to_string(x) + ' ' + std::to_string(y));
+}
+
+void MatchRecorder::ShowHelp(bool shown) {
+    NoteLine(std::string(kHelp) + ' ' + std::string(shown ? kHelpOn : kHelpOff));
 }
 
 void MatchRecorder::NotePump() {

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/events/event_filter.h"
 #include "platform/events/window_events.h"
+#include "recording/player_actions.h"
 #include "recording/recording_format.h"
 
 namespace salvo::recording {
@@ -30,8 +31,9 @@ using RecordingOutput = std::function<std::optional<std::string>(std::string_vie
 /// An output onto `out` (a string stream in tests); it fails when the stream does.
 RecordingOutput StreamOutput(std::ostream& out);
 
-/// Writes the recording. One owner: the clock and the tap below only report to it.
-class MatchRecorder {
+/// Writes the recording. One owner: the clock and the tap below only report to it, and from
+/// version 3 on the window tells it the player's actions (it is the window's actionsWatcher).
+class MatchRecorder final : public PlayerActions {
   public:
     /// `pass` tells the pass the game is in (-1 before the match); `digest` sums up the state
     /// of the game; both are asked only once the game notes something. `report` hears at once
@@ -44,7 +46,14 @@ class MatchRecorder {
     MatchRecorder& operator=(const MatchRecorder&) = delete;
 
     void NoteClock(uint32_t ms);
+    /// From version 3 on only the window's paint and unload are kept: the rest of the
+    /// notifications reach the recording as the actions they make.
     void NoteEvent(const Notification& event);
+    // The player's actions, kept by recordings of version 3.
+    void GiveCommands(Side side, std::span<const Command> commands) override;
+    void AskLoop(input::LoopRequest request) override;
+    void LookAt(int16_t x, int16_t y) override;
+    void ShowHelp(bool shown) override;
     /// At the start of every event pump: the digest of every 60th pass goes here.
     void NotePump();
     /// The last line, saying how the game ended: for a replayable ending the digest of the
@@ -58,6 +67,8 @@ class MatchRecorder {
 
   private:
     void FlushClock();
+    /// Writes "PASS words" in the pass the game is in.
+    void NoteLine(std::string_view words);
     void BeginLine(int64_t pass);
     void EndLine();
     /// Hands the lines composed so far to the output.
@@ -76,6 +87,7 @@ class MatchRecorder {
     std::vector<Run> runs_;  ///< readings not yet written, all of pass `runsPass_`
     int64_t runsPass_ = -1;
     int64_t lastDigestPass_ = -1;
+    int version_ = kPlainVersion;
     bool failed_ = false;
     bool finished_ = false;
 };

@@ -1,13 +1,21 @@
 // The words of a recorded match, shared by the recorder that writes it and the replay that
 // reads it. A recording is plain text, one item per line, in the order the game met them:
 //
-//   salvo-recording 2                 the version line
+//   salvo-recording 3                 the version line
 //   seed 2718281828                   the random source's seed
 //   title clock 40 57x2 74            clock readings; "57x2" is 57 read twice
-//   title keypress 32                 a notification, as in the headless script
-//   12 move 1 0 320 200               the pass it arrived in (0 is the first of the match)
-//   60 digest 0123456789abcdef        the state's digest at the event pump of every 60th pass
-//   3620 end 0123456789abcdef         the state's digest once the window has unloaded
+//   title start                       the player asks the loop: start, quit, halt, again
+//   12 blue order 0,2,5 431 120       a side's commands in the pass they were applied (0 is
+//   12 blue pause ; resume            the first of the match), as docs/protocol.md writes them
+//   13 camera 50 0                    where the player looked from this pass on
+//   13 help on                        the controls' help over the standing match (on, off)
+//   60 digest 0123456789abcdef        the match's digest at the event pump of every 60th pass
+//   3620 unload                       a notification of the window: paint or unload
+//   3620 end 0123456789abcdef         the match's digest once the window has unloaded
+//
+// Recordings of versions 1 and 2 hold the notifications instead of commands and requests
+// ("12 keydown 80", "12 move 1 0 320 200", "12 focuslost", ...), which the replay hands to the
+// input rules that made the commands; their digest covers the window's view of the match too.
 //
 // The last line says how the game ended. "end DIGEST" alone: the window closed (Esc, its close
 // button, the session); a word after the digest names a signal that closed it. A recording
@@ -21,14 +29,21 @@
 #include <cstdint>
 #include <string_view>
 
+#include "input/loop_flags.h"
+
 namespace salvo::recording {
 
 /// The first line: this word and the version. 1: the match alone, as 1.0.0 played it; 2: the
 /// match with the player's loop around it (pauses, the window's focus, play again), which the
-/// replay must play the same way.
+/// replay must play the same way; 3: the same game, kept as the commands of the
+/// match, the requests of the loop and the camera instead of the notifications, digesting the
+/// match alone.
 inline constexpr std::string_view kVersionWord = "salvo-recording";
 inline constexpr int kPlainVersion = 1;
 inline constexpr int kLoopVersion = 2;
+inline constexpr int kCommandsVersion = 3;
+/// What the game records now.
+inline constexpr int kCurrentVersion = kCommandsVersion;
 inline constexpr std::string_view kSeed = "seed";
 /// After the seed, in a recording of version 2 made by a test build whose matches are shorter
 /// than ten minutes: "match-seconds 20". The replay plays its matches as long.
@@ -60,6 +75,23 @@ inline constexpr std::string_view kClick = "click";
 inline constexpr std::string_view kPaint = "paint";
 inline constexpr std::string_view kUnload = "unload";
 inline constexpr std::string_view kFocusLost = "focuslost";  ///< only in recordings of version 2
+
+// Version 3: after the pass, a side's word ("blue", "red") and its commands; a request of the
+// loop; the camera; the help.
+inline constexpr std::string_view kCamera = "camera";
+inline constexpr std::string_view kHelp = "help";
+inline constexpr std::string_view kHelpOn = "on";
+inline constexpr std::string_view kHelpOff = "off";
+struct LoopWord {
+    input::LoopRequest request;
+    std::string_view word;
+};
+inline constexpr std::array<LoopWord, 4> kLoopWords = {{
+    {input::LoopRequest::Start, "start"},
+    {input::LoopRequest::Quit, "quit"},
+    {input::LoopRequest::Halt, "halt"},
+    {input::LoopRequest::Again, "again"},
+}};
 
 /// How the game ended, as the recording's last line tells.
 enum class Ending {

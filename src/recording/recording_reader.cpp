@@ -7,6 +7,7 @@
 
 #include "common/number_text.h"
 #include "common/quoted.h"
+#include "match/command_text.h"
 #include "platform/events/window_events.h"
 #include "platform/screen/display.h"
 
@@ -137,11 +138,11 @@ Ending EndingNamed(std::string_view word, bool replayable, size_t line) {
     Fail(line, "unknown ending " + Quoted(word));
 }
 
-/// The version lines this program replays: "salvo-recording 1" and "salvo-recording 2".
+/// The version lines this program replays: "salvo-recording 1" to "salvo-recording 3".
 std::string VersionLine(int version) {
     return std::string(kVersionWord) + " " + std::to_string(version);
 }
-constexpr int kVersions[] = {kPlainVersion, kLoopVersion};
+constexpr int kVersions[] = {kPlainVersion, kLoopVersion, kCommandsVersion};
 
 /// The first line as the file holds it, up to its LF (at most kMaxLineBytes): UTF-16 text and
 /// CR line ends are told apart there before anything is taken for a line. `whole`: it ended
@@ -193,8 +194,9 @@ void RecordingReader::ReadHead() {
         if (line == VersionLine(version)) version_ = version;
     if (version_ == 0) {
         std::string what = "not a recording of this version: expected " +
-                           Quoted(VersionLine(kPlainVersion)) + " or " +
-                           Quoted(VersionLine(kLoopVersion)) + ", not " + Quoted(line);
+                           Quoted(VersionLine(kPlainVersion)) + ", " +
+                           Quoted(VersionLine(kLoopVersion)) + " or " +
+                           Quoted(VersionLine(kCommandsVersion)) + ", not " + Quoted(line);
         if (line.find('\0') != std::string::npos)
             what += " (NUL bytes: UTF-16 text, or no text at all)";
         Fail(1, what);
@@ -322,16 +324,66 @@ void RecordingReader::Line(const std::vector<std::string_view>& w) {
         item.kind = Kind::Digest;
     } else if (word == kEnd || word == kStop) {
         EndOrStop(w, item);
-    } else {
+    } else if (!(version_ >= kCommandsVersion && Action(w, item))) {
         const EventSyntax* syntax = nullptr;
         for (const EventSyntax& s : kEvents)
             if (s.word == word) syntax = &s;
         if (!syntax) Fail(lineNumber_, "unknown word " + Quoted(word));
+        // From version 3 on the window's own notifications only: the player's are actions.
+        if (version_ >= kCommandsVersion && syntax->type != Type::Paint &&
+            syntax->type != Type::Unload)
+            Fail(lineNumber_, Quoted(word) + " belongs to recordings of versions 1 and 2");
         item.kind = Kind::Event;
         item.event = ReadEvent(*syntax, w, lineNumber_);
     }
     CheckDigests(item);
     Add(item);
+}
+
+bool RecordingReader::Action(const std::vector<std::string_view>& w, RecordedItem& item) {
+    const std::string_view word = w[1];
+    if (const std::optional<Side> side = SideNamed(word)) {
+        if (w.size() < 3) Fail(lineNumber_, Quoted(word) + " without commands");
+        // The recorder separates words by one space; any run of spaces reads as one.
+        std::string text(w[2]);
+        for (size_t i = 3; i < w.size(); ++i) {
+            if (text.size() > kMaxCommandText) break;  // refused as too long below
+            text += ' ';
+            text += w[i];
+        }
+        try {
+            item.commands = ReadCommands(text, *side);
+        } catch (const CommandError& e) {
+            Fail(lineNumber_, e.what());
+        }
+        item.kind = Kind::Commands;
+        item.side = *side;
+        return true;
+    }
+    for (const LoopWord& l : kLoopWords) {
+        if (l.word != word) continue;
+        if (w.size() != 2) Fail(lineNumber_, TakesArguments(word, 0));
+        item.kind = Kind::Loop;
+        item.loop = l.request;
+        return true;
+    }
+    if (word == kCamera) {
+        if (w.size() != 4) Fail(lineNumber_, TakesArguments(word, 2));
+        constexpr int16_t kMin = std::numeric_limits<int16_t>::min();
+        constexpr int16_t kMax = std::numeric_limits<int16_t>::max();
+        item.kind = Kind::Camera;
+        item.x = IntegerIn<int16_t>(w[2], kMin, kMax, lineNumber_, "camera x");
+        item.y = IntegerIn<int16_t>(w[3], kMin, kMax, lineNumber_, "camera y");
+        return true;
+    }
+    if (word == kHelp) {
+        if (w.size() != 3 || (w[2] != kHelpOn && w[2] != kHelpOff))
+            Fail(lineNumber_, "expected \"help on\" or \"help off\"");
+        item.kind = Kind::Help;
+        item.help = w[2] == kHelpOn;
+        return true;
+    }
+    return false;
 }
 
 void RecordingReader::EndOrStop(const std::vector<std::string_view>& w, RecordedItem& item) {

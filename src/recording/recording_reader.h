@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "match/command.h"
 #include "platform/events/window_events.h"
 #include "recording/recording_format.h"
 
@@ -18,13 +19,20 @@ namespace salvo::recording {
 
 /// One line of a recording after the seed; a clock line gives one item per run of readings.
 struct RecordedItem {
-    enum class Kind { Clock, Event, Digest, End, Stop };
+    /// Commands, Loop, Camera and Help only in recordings of version 3.
+    enum class Kind { Clock, Event, Digest, End, Stop, Commands, Loop, Camera, Help };
     Kind kind = Kind::Clock;
-    int64_t pass = -1;               ///< -1 for "title"
-    size_t line = 0;                 ///< where it stands in the file, for messages
-    uint32_t ms = 0;                 ///< Clock: the reading ...
-    uint32_t count = 0;              ///< ... and how many times in a row the game read it
-    platform::Notification event;    ///< Event
+    int64_t pass = -1;              ///< -1 for "title"
+    size_t line = 0;                ///< where it stands in the file, for messages
+    uint32_t ms = 0;                ///< Clock: the reading ...
+    uint32_t count = 0;             ///< ... and how many times in a row the game read it
+    platform::Notification event;   ///< Event
+    Side side = Side::Player;       ///< Commands: whose they are ...
+    std::vector<Command> commands;  ///< ... applied in this order
+    input::LoopRequest loop = input::LoopRequest::Start;  ///< Loop
+    int16_t x = 0;  ///< Camera: the world point at the screen's corner
+    int16_t y = 0;
+    bool help = false;               ///< Help: shown
     uint64_t digest = 0;             ///< Digest, End
     Ending ending = Ending::Closed;  ///< End, Stop
 };
@@ -55,7 +63,8 @@ class RecordingReader {
     /// False for a file cut short before its seed line.
     bool HasSeed() const { return hasSeed_; }
     uint32_t Seed() const { return seed_; }
-    /// kPlainVersion or kLoopVersion; 0 for a file cut short in its first line.
+    /// kPlainVersion, kLoopVersion or kCommandsVersion; 0 for a file cut short in its first
+    /// line.
     int Version() const { return version_; }
     /// How long each recorded match lasts: ten minutes, but in a test build's recording.
     int MatchSeconds() const { return matchSeconds_; }
@@ -82,6 +91,8 @@ class RecordingReader {
     void Line(const std::vector<std::string_view>& w);
     void Clock(const std::vector<std::string_view>& w, RecordedItem item);
     void EndOrStop(const std::vector<std::string_view>& w, RecordedItem& item);
+    /// A line of version 3's own words; false when `w` holds none.
+    bool Action(const std::vector<std::string_view>& w, RecordedItem& item);
     void CheckDigests(const RecordedItem& item);
     [[noreturn]] void MissingDigest() const;
     void Add(const RecordedItem& item);

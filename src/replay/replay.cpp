@@ -38,6 +38,14 @@ std::string Describe(const RecordedItem& item) {
             return "its end";
         case Kind::Stop:
             return "its stop";
+        case Kind::Commands:
+            return "commands";
+        case Kind::Loop:
+            return "a request of the loop";
+        case Kind::Camera:
+            return "the camera";
+        case Kind::Help:
+            return "the help";
     }
     return "an item";
 }
@@ -107,7 +115,53 @@ bool ReplaySession::CompareDigest(int64_t pass) {
     return !stopped_;
 }
 
-void ReplaySession::Pump(platform::WindowEvents& sink, uint64_t quietUntil) {
+namespace {
+
+/// What the event pump hands over: all but the clock, the digests, the end and the camera,
+/// which the camera step takes.
+bool Delivered(Kind kind) {
+    return kind == Kind::Event || kind == Kind::Commands || kind == Kind::Loop ||
+           kind == Kind::Help;
+}
+
+/// Hands one item the pump delivers to the window.
+void Deliver(const RecordedItem& item, platform::WindowEvents& sink,
+             recording::PlayerActions& actions) {
+    switch (item.kind) {
+        case Kind::Commands:
+            actions.GiveCommands(item.side, item.commands);
+            break;
+        case Kind::Loop:
+            actions.AskLoop(item.loop);
+            break;
+        case Kind::Help:
+            actions.ShowHelp(item.help);
+            break;
+        default:
+            platform::Deliver(sink, item.event);
+    }
+}
+
+/// The window a recording of version 3 has no actions for: none come.
+class NoActions final : public recording::PlayerActions {
+  public:
+    void GiveCommands(Side, std::span<const Command>) override {}
+    void AskLoop(input::LoopRequest) override {}
+    void LookAt(int16_t, int16_t) override {}
+    void ShowHelp(bool) override {}
+};
+
+}  // namespace
+
+void ReplaySession::TakeCamera(recording::PlayerActions& actions) {
+    if (Done() || !Next() || Next()->kind != Kind::Camera || Next()->pass != pass_()) return;
+    const RecordedItem item = *Next();
+    reader_.Pop();
+    actions.LookAt(item.x, item.y);
+}
+
+void ReplaySession::Pump(platform::WindowEvents& sink, recording::PlayerActions* actions,
+                         uint64_t quietUntil) {
     if (Done()) {
         if (!unloadSent_) {
             unloadSent_ = true;
@@ -115,6 +169,8 @@ void ReplaySession::Pump(platform::WindowEvents& sink, uint64_t quietUntil) {
         }
         return;
     }
+    static NoActions none;
+    recording::PlayerActions& to = actions ? *actions : none;
     const int64_t pass = pass_();
     // A second pump in one pass, with one reading between: no pass of the match runs, and the
     // game waits in one of its idle loops.
@@ -124,16 +180,16 @@ void ReplaySession::Pump(platform::WindowEvents& sink, uint64_t quietUntil) {
     bool quiet = true;
     if (recording::DigestDue(pass) && pass != lastDigestPass_) {
         quiet = false;
-        if (!CompareDigest(pass)) return Pump(sink, quietUntil);
+        if (!CompareDigest(pass)) return Pump(sink, actions, quietUntil);
     }
-    while (!Done() && Next() && Next()->kind == Kind::Event) {
-        if (!Expect(Kind::Event, "takes a notification")) break;
-        const platform::Notification event = Next()->event;
+    while (!Done() && Next() && Delivered(Next()->kind)) {
+        if (!Expect(Next()->kind, "takes " + Describe(*Next()))) break;
+        const RecordedItem item = *Next();
         reader_.Pop();
         quiet = false;
-        platform::Deliver(sink, event);
+        Deliver(item, sink, to);
     }
-    if (Done()) return Pump(sink, quietUntil);
+    if (Done()) return Pump(sink, actions, quietUntil);
     if (quiet && idle) PassOverIdleReadings(pass, quietUntil);
 }
 
@@ -165,7 +221,7 @@ void ReplayEventPump::DeliverPending(platform::WindowEvents& sink) {
     uint64_t quietUntil = uint64_t{std::numeric_limits<uint32_t>::max()} + 1;  // beyond any
     for (const platform::Timer* timer : Timers())
         if (timer->Enabled()) quietUntil = std::min<uint64_t>(quietUntil, timer->Due());
-    session_.Pump(sink, quietUntil);
+    session_.Pump(sink, actions_, quietUntil);
 }
 
 namespace {
@@ -204,14 +260,22 @@ ReplayOutcome Play(std::istream& in, const std::filesystem::path& assets,
 
     const Form1* view = nullptr;
     const auto pass = [&] { return view->PassNumber(); };
-    ReplaySession session(reader, outcome.stoppedAt, pass, [&] { return StateDigest(*view); });
+    const int version = reader.Version();
+    ReplaySession session(reader, outcome.stoppedAt, pass,
+                          [&] { return DigestOfVersion(*view, version); });
     ReplayClock clock(session, platform.gate, pass);
     ReplayEventPump pump(clock, session);
     platform::Random random(reader.Seed());
     Form1 form({platform.display, pump, clock, random, platform.sound, platform.music}, assets);
     view = &form;
     // A recording of the game with the player's loop plays with it; 1.0.0's, without.
-    form.playerLoop.on = reader.Version() >= recording::kLoopVersion;
+    form.playerLoop.on = version >= recording::kLoopVersion;
+    if (version >= recording::kCommandsVersion) {
+        // The player's actions instead of the notifications that made them; the camera where
+        // the player looked.
+        pump.DeliverActionsTo(form);
+        form.recordedCamera = [&session, &form] { session.TakeCamera(form); };
+    }
     if (reader.MatchSeconds() != recording::kMatchSecondsMax)
         form.SetMatchSeconds(reader.MatchSeconds());
     form.playerLoop.pausedChanged = platform.matchPaused;

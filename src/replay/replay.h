@@ -21,6 +21,7 @@
 #include "platform/screen/display.h"
 #include "platform/sound/music_device.h"
 #include "platform/sound/sound_device.h"
+#include "recording/player_actions.h"
 #include "recording/recording_reader.h"
 
 namespace salvo {
@@ -56,7 +57,12 @@ class ReplaySession {
     /// idle loops (the title screen, the wait before the match and after it) read the clock
     /// once a pump: readings there that fire no timer (all below `quietUntil`, the earliest
     /// timer's due time) change nothing, and are passed over at once, however many.
-    void Pump(platform::WindowEvents& sink, uint64_t quietUntil);
+    /// From version 3 on, the player's actions go to `actions` there, in the file's order
+    /// with the window's notifications.
+    void Pump(platform::WindowEvents& sink, recording::PlayerActions* actions, uint64_t quietUntil);
+    /// The camera step of a recording of version 3: where the player looked from this pass on,
+    /// when the recording says it moved here, goes to `actions`.
+    void TakeCamera(recording::PlayerActions& actions);
     /// After the game has ended: the game must end where the recording does, in the same state.
     /// A replay stopped by its viewer ends where it stopped, with nothing more to compare.
     void Finish();
@@ -126,12 +132,15 @@ class ReplayEventPump final : public platform::EventPump {
         : EventPump(clock), session_(session) {}
     /// The recorded readings hold the time that passed; nothing to wait for.
     void WaitForEvents() override {}
+    /// Where the player's actions of a recording of version 3 go: the window.
+    void DeliverActionsTo(recording::PlayerActions& actions) { actions_ = &actions; }
 
   protected:
     void DeliverPending(platform::WindowEvents& sink) override;
 
   private:
     ReplaySession& session_;
+    recording::PlayerActions* actions_ = nullptr;
 };
 
 /// What a replay came to.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "recording/recording_format.h"
 #include "replay/state_json.h"
 #include "shell/form1.h"
 
@@ -25,6 +26,14 @@ uint64_t StateDigest(const Form1& form) {
     if (!form.playerLoop.on) return match;
     return Fnv1a64(std::to_string(match) + (form.Paused() ? " paused" : " running") +
                    (form.HelpShown() ? " help" : ""));
+}
+
+uint64_t MatchDigest(const Match& match) {
+    return Fnv1a64(DescribeMatch(match).dump());
+}
+
+uint64_t DigestOfVersion(const Form1& form, int version) {
+    return version >= recording::kCommandsVersion ? MatchDigest(form.match) : StateDigest(form);
 }
 
 }  // namespace salvo::headless

@@ -7,7 +7,8 @@
 
 namespace salvo {
 class Form1;
-}
+class Match;
+}  // namespace salvo
 
 namespace salvo::headless {
 
@@ -18,5 +19,12 @@ uint64_t Fnv1a64(std::string_view text);
 /// orders, selection, bases, scores, kills, the clock and the rest), in its compact form; with
 /// the player's loop around the match, also whether the match stands and shows the help.
 uint64_t StateDigest(const Form1& form);
+
+/// The digest of the match alone (DescribeMatch): what two players looking at different places
+/// agree on, and what recordings of version 3 keep.
+uint64_t MatchDigest(const Match& match);
+
+/// The digest a recording of `version` keeps: StateDigest before version 3, MatchDigest from it.
+uint64_t DigestOfVersion(const Form1& form, int version);
 
 }  // namespace salvo::headless

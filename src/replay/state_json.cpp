@@ -44,24 +44,23 @@ nlohmann::json DescribeRobots(const RobotArray& robots, const Units& objects) {
     return list;
 }
 
-}  // namespace
-
-nlohmann::json DescribeState(const Form1& form) {
-    const MatchState& s = form.match.State();
-    const Module1& m = s.module;
+nlohmann::json DescribeBases(const Module1& m) {
     nlohmann::json bases = nlohmann::json::array();
     for (const world::BaseRecord& b : m.Bases)
         bases.push_back({{"X", b.X}, {"Y", b.Y}, {"Owner", b.Owner}});
-    const input::Controls& c = form.controls;
-    const std::vector<int16_t> selected =
-        c.selection.empty() ? std::vector<int16_t>{}
-                            : std::vector<int16_t>(c.selection.begin() + 1, c.selection.end());
+    return bases;
+}
+
+}  // namespace
+
+nlohmann::json DescribeMatch(const Match& match) {
+    const MatchState& s = match.State();
+    const Module1& m = s.module;
     return {
-        {"pass", form.PassNumber()},
+        {"pass", match.Pass()},
+        {"standing", match.Standing()},
         {"clockMinutes", s.clockMinutes},
         {"clockSeconds", s.clockSeconds},
-        {"ScrollX", form.camera.ScrollX},
-        {"ScrollY", form.camera.ScrollY},
         {"PlayerScore", m.PlayerScore},
         {"EnemyScore", m.EnemyScore},
         {"PlayerLeads", m.PlayerLeads},
@@ -69,6 +68,25 @@ nlohmann::json DescribeState(const Form1& form) {
         {"playerLosses", s.playerLosses},
         {"enemyKills", s.enemyKills},
         {"enemyLosses", s.enemyLosses},
+        {"EnemyTargetBase", m.EnemyTargetBase},
+        {"Bases", DescribeBases(m)},
+        {"PlayerRobots", DescribeRobots(m.PlayerRobots, s.squads.PlayerUnits)},
+        {"EnemyRobots", DescribeRobots(m.EnemyRobots, s.squads.EnemyUnits)},
+    };
+}
+
+nlohmann::json DescribeState(const Form1& form) {
+    // The match's fields but whether it stands (the digest adds that itself, with the loop),
+    // then the window's player's view of it.
+    nlohmann::json state = DescribeMatch(form.match);
+    state.erase("standing");
+    const input::Controls& c = form.controls;
+    const std::vector<int16_t> selected =
+        c.selection.empty() ? std::vector<int16_t>{}
+                            : std::vector<int16_t>(c.selection.begin() + 1, c.selection.end());
+    state.update({
+        {"ScrollX", form.camera.ScrollX},
+        {"ScrollY", form.camera.ScrollY},
         {"running", form.loop.running},
         {"mouseX", c.mouseX},
         {"mouseY", c.mouseY},
@@ -77,11 +95,8 @@ nlohmann::json DescribeState(const Form1& form) {
         {"selection", selected},
         {"messageText", form.message.messageText},
         {"messageVisible", form.message.messageVisible},
-        {"EnemyTargetBase", m.EnemyTargetBase},
-        {"Bases", bases},
-        {"PlayerRobots", DescribeRobots(m.PlayerRobots, s.squads.PlayerUnits)},
-        {"EnemyRobots", DescribeRobots(m.EnemyRobots, s.squads.EnemyUnits)},
-    };
+    });
+    return state;
 }
 
 }  // namespace salvo::headless

@@ -1,6 +1,9 @@
 #include "shell/form1.h"
 
+#include <optional>
+#include <stdexcept>
 #include <utility>
+#include <variant>
 
 #include "input/keys.h"
 #include "input/mouse.h"
@@ -137,23 +140,39 @@ void Form1::KeyDown(int16_t keyCode) {
     const input::KeyAction action =
         input::BoundAction(input::KeyScope::Game, input::KeyStroke::Down, keyCode);
     if (playerLoop.on) LoopKeyDown(action);
+    const input::LoopFlags before = loop;
     input::KeyDown(loop, action);
+    TellLoopRequests(before);
 }
 
 void Form1::KeyPress(int16_t charCode) {
     const input::KeyAction action =
         input::BoundAction(input::KeyScope::Game, input::KeyStroke::Typed, charCode);
     if (playerLoop.on && endShown_ && action == input::KeyAction::Start) {
+        if (actionsWatcher) actionsWatcher->AskLoop(input::LoopRequest::Again);
         PlayAgain();
         return;
     }
+    const input::LoopFlags before = loop;
     input::KeyPress(loop, action);
+    TellLoopRequests(before);
+}
+
+void Form1::TellLoopRequests(const input::LoopFlags& before) {
+    // The keys' rules read no clock: told after they ran, the requests stand where the keys were.
+    if (!actionsWatcher) return;
+    using input::LoopRequest;
+    if (loop.quitRequested && !before.quitRequested)
+        actionsWatcher->AskLoop(LoopRequest::Quit);  // which ends the title too
+    else if (loop.startRequested && !before.startRequested)
+        actionsWatcher->AskLoop(LoopRequest::Start);
+    if (!loop.running && before.running) actionsWatcher->AskLoop(LoopRequest::Halt);
 }
 
 void Form1::MouseDown(int16_t button, int16_t shift, float x, float y) {
     // The standing match takes no new press; a press from before the pause may still end.
     // On the title there is nothing to select yet: a click that focuses the window does nothing.
-    if (pause_.paused || !match.RobotsMade()) return;
+    if (match.Standing() || !match.RobotsMade()) return;
     input::MouseDown(controls, button, shift, x, y);
 }
 
@@ -163,7 +182,9 @@ void Form1::MouseMove(int16_t, int16_t, float x, float y) {
 
 void Form1::MouseUp(int16_t, int16_t, float x, float y) {
     if (!match.RobotsMade()) return;
-    input::MouseUp(controls, message, camera, match, x, y);
+    if (const std::optional<Command> command =
+            input::MouseUp(controls, message, camera, match, side, x, y))
+        Apply(*command);
 }
 
 void Form1::Click() {
@@ -173,7 +194,39 @@ void Form1::Click() {
 
 void Form1::FocusLost() {
     // Away from the game the clock must not run on: a match in play stands until P.
-    if (playerLoop.on && loop.running && !pause_.paused) Pause(false);
+    if (playerLoop.on && loop.running && !match.Standing()) Pause(false);
+}
+
+void Form1::Apply(const Command& command) {
+    if (actionsWatcher) actionsWatcher->GiveCommands(side, {&command, 1});
+    Follow(command, match.Apply(command));
+}
+
+void Form1::GiveCommands(Side from, std::span<const Command> commands) {
+    for (const Command& command : commands) {
+        Guarded([&] {
+            if (SideOf(command) != from)
+                throw std::invalid_argument("a command of one side given as the other's");
+            Follow(command, match.Apply(command));
+            if (std::holds_alternative<Order>(command) && from == side)
+                input::Click(message);  // as the click after the right release showed it
+        });
+    }
+}
+
+void Form1::AskLoop(input::LoopRequest request) {
+    Guarded([&] {
+        if (request == input::LoopRequest::Again) {
+            if (playerLoop.on && endShown_) PlayAgain();
+            return;
+        }
+        input::Grant(loop, request);
+    });
+}
+
+void Form1::LookAt(int16_t x, int16_t y) {
+    camera.ScrollX = x;
+    camera.ScrollY = y;
 }
 
 }  // namespace salvo

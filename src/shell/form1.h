@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "audio/mod_dx_music.h"
@@ -19,6 +21,7 @@
 #include "platform/events/window_events.h"
 #include "platform/pictures/rect.h"
 #include "platform/pictures/text_font.h"
+#include "recording/player_actions.h"
 #include "shell/guarded_events.h"
 #include "shell/pictures.h"
 #include "shell/platform_set.h"
@@ -34,7 +37,9 @@ struct RobotPassSide;
 /// The colour of every text the window draws on the back buffer: the credit and the status.
 inline constexpr uint32_t kTextColour = 0xFFFFFF;
 
-class Form1 final : public platform::WindowEvents, private StepObserver {
+class Form1 final : public platform::WindowEvents,
+                    public recording::PlayerActions,
+                    private StepObserver {
   public:
     /// `folder` is the program folder holding map1.txt, the pictures and Audio/.
     Form1(PlatformSet platform, std::filesystem::path folder);
@@ -54,6 +59,14 @@ class Form1 final : public platform::WindowEvents, private StepObserver {
     void Click() override;
     void FocusLost() override;
 
+    // What a player does, from outside the window: a replay of version 3 (and the network).
+    /// Applies the commands through the match's one entry, in order; an order of the window's
+    /// own side shows its acknowledgement as the click after a right release would.
+    void GiveCommands(Side side, std::span<const Command> commands) override;
+    void AskLoop(input::LoopRequest request) override;
+    void LookAt(int16_t x, int16_t y) override;
+    void ShowHelp(bool shown) override;
+
     /// Takes the screen: the back buffer every pass draws on, the text font, the cursor start.
     void DDInitiation();
 
@@ -67,22 +80,28 @@ class Form1 final : public platform::WindowEvents, private StepObserver {
     bool Unloaded() const { return unloaded_; }
     /// The frame loop has been entered and has returned.
     bool LoopFinished() const { return loopFinished_; }
-    /// Index of the pass being run or last run; -1 before the first pass of the match. The
-    /// passes of every match of a run are counted on; a paused match counts none.
-    int64_t PassNumber() const { return passNumber_; }
+    /// The match's pass (Match::Pass): the one being run or last run, -1 before the first.
+    int64_t PassNumber() const { return match.Pass(); }
     /// The match stands (P, Pause, F1, the window's focus lost); only with the player's loop.
-    bool Paused() const { return pause_.paused; }
+    bool Paused() const { return match.Standing(); }
     /// The controls' help shows over the standing match.
     bool HelpShown() const { return pause_.help; }
     /// The match has ended at its time and its picture shows: space plays again.
     bool EndShown() const { return endShown_; }
 
     PlayerLoop playerLoop;  ///< what happens around the match; set before Load, off by default
+    /// Told of every action of the player before the window acts on it (the recorder of
+    /// version 3); none by default.
+    recording::PlayerActions* actionsWatcher = nullptr;
+    /// In a replay that holds where the player looked (version 3): each pass's camera step
+    /// asks it instead of following the pointer; it calls LookAt where the camera moved.
+    std::function<void()> recordedCamera;
     /// Ends each match after `seconds` of its clock (10:01 ends the ten minutes): only a test
     /// build of the game plays shorter matches, and the replays of what it recorded.
     void SetMatchSeconds(int seconds);
 
     Match match;                  ///< the match the window shows and the player commands
+    Side side = Side::Player;     ///< the side the window's player commands
     world::Camera camera;         ///< where this player looks: the world at the screen's corner
     input::Controls controls;     ///< the pointer's state: cursor, buttons, scrolling, selection
     world::MessageState message;  ///< the acknowledgement
@@ -137,6 +156,14 @@ class Form1 final : public platform::WindowEvents, private StepObserver {
     void DrawCursor();
     void FlipAndRecover();
     void EndMatch();
+    /// The window's player gives `command`: told to the watcher, then applied at once, inside
+    /// the notification that made it; the view follows what it did.
+    void Apply(const Command& command);
+    /// What the view does after the match applied a command: an order's answer, the pause.
+    void Follow(const Command& command, const Match::Applied& applied);
+    /// The keys changed the loop's flags from `before`: told to the watcher as requests.
+    void TellLoopRequests(const input::LoopFlags& before);
+    void SetHelp(bool shown);
 
     // The player's loop around the match (pause.cpp, play_again.cpp).
     /// Acts on Pause and Help in play, and on Stop while the match stands.
@@ -165,9 +192,8 @@ class Form1 final : public platform::WindowEvents, private StepObserver {
     bool unloaded_ = false;
     bool loopFinished_ = false;
     GuardedEvents events_{*this};  ///< what the pump delivers the notifications to
-    int64_t passNumber_ = -1;
+    /// The view's part of the pause; whether the match stands is the match's.
     struct PauseState {
-        bool paused = false;
         bool help = false;
         bool helpPaused = false;  ///< the help stopped the match, and ends the pause with it
         std::unique_ptr<platform::Surface> scene;  ///< the frame as it stood, without the cursor

@@ -38,11 +38,11 @@ void Form1::TMR_Timer() {
 }
 
 void Form1::RunPass() {
-    if (pause_.paused) {
+    if (match.Standing()) {
         PausedPass();
         return;
     }
-    ++passNumber_;
+    match.NextPass();
     Guarded([&] { MoveCamera(); });
     Guarded([&] {
         const world::TileSet tiles = {pictures.surfTiles(0).get(), pictures.surfTiles(1).get(),
@@ -65,8 +65,15 @@ void Form1::RunPass() {
 }
 
 void Form1::MoveCamera() {
+    if (recordedCamera) {
+        recordedCamera();  // a replay: where the player looked, whatever the pointer does
+        return;
+    }
+    const world::Camera before = camera;
     world::CameraStep(controls, worldWidth, worldHeight, camera.ScrollX, camera.ScrollY,
                       controls.miniMapDrag);
+    if (actionsWatcher && (camera.ScrollX != before.ScrollX || camera.ScrollY != before.ScrollY))
+        actionsWatcher->LookAt(camera.ScrollX, camera.ScrollY);
 }
 
 void Form1::DrawBases() {

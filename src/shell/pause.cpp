@@ -23,7 +23,7 @@ constexpr int kKeysY = 182;
 void Form1::LoopKeyDown(KeyAction action) {
     // Esc keeps its meaning: the match stops, and the clock, which closes the game, runs again.
     if (action == KeyAction::Stop) {
-        if (pause_.paused) Resume();
+        if (match.Standing()) Resume();
         return;
     }
     if (!loop.running) return;  // only a match in play stands
@@ -32,31 +32,52 @@ void Form1::LoopKeyDown(KeyAction action) {
 }
 
 void Form1::TogglePause() {
-    if (pause_.paused)
+    if (match.Standing())
         Resume();
     else
         Pause(false);
 }
 
 void Form1::ToggleHelp() {
-    if (!pause_.paused) {
+    if (!match.Standing()) {
         Pause(true);
     } else if (!pause_.help) {
-        pause_.help = true;  // over a pause of its own: closing the help leaves it standing
+        SetHelp(true);  // over a pause of its own: closing the help leaves it standing
         pause_.helpPaused = false;
     } else if (pause_.helpPaused) {
         Resume();
     } else {
-        pause_.help = false;
+        SetHelp(false);
     }
 }
 
+void Form1::SetHelp(bool shown) {
+    if (pause_.help == shown) return;
+    if (actionsWatcher) actionsWatcher->ShowHelp(shown);
+    pause_.help = shown;
+}
+
 void Form1::Pause(bool help) {
-    const uint32_t now = platform_.clock.TickCount();
-    pause_.paused = true;
-    pause_.help = pause_.helpPaused = help;
-    match.Stand(now);
-    TimerGame.Hold(now);
+    SetHelp(help);
+    pause_.helpPaused = help;
+    Apply(salvo::Pause{side});
+}
+
+void Form1::Resume() {
+    Apply(salvo::Resume{side});
+}
+
+void Form1::Follow(const Command& command, const Match::Applied& applied) {
+    if (!applied.acknowledgement.empty() && SideOf(command) == side)
+        message.messageText = applied.acknowledgement;
+    if (!applied.standingChanged) return;
+    if (!match.Standing()) {
+        pause_.help = pause_.helpPaused = false;
+        TimerGame.Resume(applied.at);
+        if (playerLoop.pausedChanged) playerLoop.pausedChanged(false);
+        return;
+    }
+    TimerGame.Hold(applied.at);
     // The pump runs before the band and the cursor are drawn: the frame without them.
     if (!pause_.scene)
         pause_.scene = platform::Surface::Create(platform::kScreenWidth, platform::kScreenHeight);
@@ -64,12 +85,8 @@ void Form1::Pause(bool help) {
     if (playerLoop.pausedChanged) playerLoop.pausedChanged(true);
 }
 
-void Form1::Resume() {
-    const uint32_t now = platform_.clock.TickCount();
-    pause_.paused = pause_.help = pause_.helpPaused = false;
-    match.GoOn(now);
-    TimerGame.Resume(now);
-    if (playerLoop.pausedChanged) playerLoop.pausedChanged(false);
+void Form1::ShowHelp(bool shown) {
+    pause_.help = shown;
 }
 
 void Form1::PausedPass() {

@@ -236,8 +236,12 @@ quit_and_wait 3
 grep -qx 'window = window' "$settings" || fail "--fullscreen was written down: $(cat "$settings")"
 
 # ---- The recording: two matches and the pauses, replayed --------------------------------------
-grep -q ' keydown 80$' "$out/loop.rec" || fail "no P in the recording"
-grep -q ' focuslost$' "$out/loop.rec" || fail "no focus lost in the recording"
+# The recording keeps what the keys and the focus did, not the keys: P and the focus lost stood
+# the match (twice at least), P made it go on, and no key is in it.
+[ "$(grep -c '^[0-9]* blue pause$' "$out/loop.rec")" -ge 2 ] || fail "no pauses in the recording"
+grep -q '^[0-9]* blue resume$' "$out/loop.rec" || fail "no resume in the recording"
+grep -q '^[0-9]* again$' "$out/loop.rec" || fail "no play again in the recording"
+! grep -q ' key\(down\|press\) \| focuslost$' "$out/loop.rec" || fail "keys in the recording"
 "$bin/salvo-headless" --replay "$out/loop.rec" --trace "$out/trace.jsonl" >"$out/headless.txt" ||
     fail "the recording does not replay: $(cat "$out/headless.txt")"
 grep -q '^replay matched: ' "$out/headless.txt" || fail "$(cat "$out/headless.txt")"

@@ -90,12 +90,13 @@ read -r passes digests < <(sed -n 's/^replay matched: \([0-9]*\) passes, \([0-9]
     fail "$digests digests compared; the recording holds $(grep -c ' digest ' "$recording") and its end"
 [ "$digests" -ge $((passes / 60)) ] || fail "$digests digests for $passes passes"
 
-# What was played is in the replayed match: the band's six robots, the view moved by the
-# minimap, all six sent to the base (a destroyed robot comes back without its order), and
-# the fight.
+# What was played is in the replayed match: the band's six robots in the order (the selection
+# itself is the player's view, which the recording does not keep), the view moved by the
+# minimap, all six sent to the base (a destroyed robot comes back without its order), and the
+# fight.
+grep -qx "[0-9]* blue order 0,1,2,3,4,5 $((orderX + scrollX)) $((orderY + scrollY))" \
+    "$recording" || fail "no order of the band's six robots in the recording"
 final() { jq -e "$1" "$out/final.json" >/dev/null || fail "replayed final state: not $1"; }
-final '.selection | length == 6'
-final '.groupSelected == true'
 final ".ScrollX == $scrollX and .ScrollY == $scrollY"
 traced() { jq -s -e "$1" "$out/trace.jsonl" >/dev/null || fail "replayed match: never $1"; }
 traced "any(.[]; [.PlayerRobots[] | .OrderX == $((orderX + scrollX)) and

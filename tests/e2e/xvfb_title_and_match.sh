@@ -2,8 +2,8 @@
 # End to end: the real salvo on a virtual X server, recording. The title shows; left clicks, a
 # double click and a long press on it change nothing (a player clicking into the window to
 # focus it keeps the game); space starts the match (tiles and status bar on screen), Esc ends
-# the program within two seconds with status 0, and the recording, the clicks on the title
-# with it, replays headless with every digest equal.
+# the program within two seconds with status 0, and the recording (the start of the match in
+# it, the clicks on the title not) replays headless with every digest equal.
 # Usage: xvfb_title_and_match.sh PROGRAM_FOLDER OUTPUT_FOLDER
 set -euo pipefail
 bin=$1
@@ -66,12 +66,10 @@ changed=$("$compare" -metric AE -fuzz 2% "$out/title-field.png" "$out/match-fiel
 
 quit_game 2 || fail "Esc did not end the game cleanly; its output: $(cat "$out/salvo.log")"
 
-# The clicks reached the game: the recording holds them on the title, five presses and five
-# releases, and the game played on from them as it did.
-presses=$(grep -c '^title down 1 ' "$recording" || true)
-releases=$(grep -c '^title up 1 ' "$recording" || true)
-[ "$presses" -eq 5 ] && [ "$releases" -eq 5 ] ||
-    fail "the recording holds $presses presses and $releases releases on the title"
+# The recording keeps what the player's actions did, not the clicks: on the title they did
+# nothing, and space started the match; the game played on as it did.
+grep -qx 'title start' "$recording" || fail "no start of the match on the title in the recording"
+! grep -q '^title \(down\|up\|move\|click\)' "$recording" || fail "clicks in the recording"
 replays "$recording" 0 "$(matched_line "$recording")"
-echo "title (clicked $presses times), match and exit as expected; $(cat "$recording.out");" \
+echo "title (clicked 5 times), match and exit as expected; $(cat "$recording.out");" \
     "screenshots in $out"

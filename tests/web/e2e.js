@@ -154,11 +154,12 @@ async function playMatch(browser, base) {
     check(result.state === 'ended' && result.exitCode === 0, 'Esc ends the match');
     check(typeof result.recording === 'string' && result.recording.length > 0,
           'the page offers the recording');
-    // The game saw the taps and clicks (as presses of the left button, SDL's for a touch) and
-    // let them pass; space then started the match.
-    const titlePresses = result.recording.split('\n').filter(l => /^title down 1 /.test(l)).length;
-    check(titlePresses >= 6 && /^\d+ digest /m.test(result.recording),
-          'the recording holds the ' + titlePresses + ' presses on the title, then the match');
+    // The taps and clicks did nothing on the title, and the recording keeps what the player's
+    // actions did, not the presses: space started the match.
+    const titleLines = result.recording.split('\n').filter(l => /^title /.test(l));
+    check(titleLines.includes('title start') && !titleLines.some(l => /^title down /.test(l)) &&
+              /^\d+ digest /m.test(result.recording),
+          'the recording holds the start on the title, no press, then the match');
     check(await page.evaluate(() => !document.getElementById('download').hidden &&
                                     !document.getElementById('again').hidden),
           'the page offers the recording and another match');
