@@ -67,7 +67,7 @@ void OrderSelection(Controls& c, world::MessageState& message, const world::Came
     } else if (c.SelectedUnit >= 0) {
         robots.push_back(c.SelectedUnit);
     }
-    message.messageText = match.Order(robots, px, py);
+    message.messageText = match.Order(Side::Player, robots, px, py);
 }
 }  // namespace
 

@@ -20,8 +20,15 @@
 
 namespace salvo {
 
-/// The two sides of a match: the player's robots (blue) and the computer's (red).
+/// The two sides of a match: blue, the player's robots (the host's in a match of two), and
+/// red, the computer's robots or the second player's.
 enum class Side : uint8_t { Player, Enemy };
+
+/// Who commands red.
+enum class MatchMode : uint8_t {
+    AgainstComputer,  ///< red runs its own errands and goes for blue's pads while blue leads
+    Versus,           ///< a second player: red's robots obey their orders as blue's do
+};
 
 /// What a view is told while the match takes its step, at the moments when it draws what the
 /// step has just done; the order of these moments is the order of the pictures on the screen.
@@ -45,8 +52,8 @@ class StepObserver {
 
 /// The state of a match, as views, digests and tests read it.
 struct MatchState {
-    Module1 module;        ///< the records the whole match shares
-    units::Squads squads;  ///< the robot objects of both sides
+    Module1 module;          ///< the records the whole match shares
+    units::Squads squads;    ///< the robot objects of both sides
     float clockMinutes = 0;  ///< match clock, whole numbers
     float clockSeconds = 0;
     float lastScoreSecond = 0;
@@ -71,6 +78,9 @@ class Match {
     void SetMap(world::MapGrid grid);
     /// Ends each match after `seconds` of its clock (10:01 ends the ten minutes).
     void SetLength(int seconds);
+    /// Who commands red, from the next CreateRobots on; against the computer by default.
+    void SetMode(MatchMode mode) { mode_ = mode; }
+    MatchMode Mode() const { return mode_; }
 
     /// A fresh match on the same map: new pads at random; the clock, scores and counts at zero.
     /// The robots come with CreateRobots.
@@ -88,9 +98,11 @@ class Match {
     bool TickClock();
 
     // Commands.
-    /// Sends `robots` of the player's side, in this order, to world point (x, y). Returns the
-    /// acknowledgement, which the order draws at random whether anyone went or not.
-    std::string Order(const std::vector<int16_t>& robots, int16_t x, int16_t y);
+    /// Sends `robots` of `side`, in this order, to world point (x, y). Returns the
+    /// acknowledgement, which the order draws at random whether anyone went or not. The
+    /// computer's robots take no orders: for them nothing happens, nothing is drawn, and the
+    /// answer is empty.
+    std::string Order(Side side, const std::vector<int16_t>& robots, int16_t x, int16_t y);
     /// The match stands from `now` (a reading of the game's clock) on: the robots' time stops.
     void Stand(uint32_t now);
     /// The match goes on at `now`, as if it had never stood.
@@ -102,6 +114,9 @@ class Match {
     const platform::Clock& Time() const { return time_; }
     /// Whether the robots exist: not before the first match.
     bool RobotsMade() const { return state_.squads.Made(); }
+    /// Robot `i` of `side` and its record; the robot must exist.
+    const units::RobotUnit& Robot(Side side, int16_t i) const;
+    const RobotRecord& Record(Side side, int16_t i) const;
 
     /// From here on a rule that fails is skipped and the match goes on; before, the failure
     /// ends the game (the window arms it at its first flip).
@@ -129,6 +144,7 @@ class Match {
     units::UnitServices services_;
     float endMinutes_ = 10;  ///< the clock reading that ends the match: 10:01
     float endSeconds_ = 1;
+    MatchMode mode_ = MatchMode::AgainstComputer;
     bool trapArmed_ = false;
 };
 

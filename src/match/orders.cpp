@@ -1,4 +1,4 @@
-// Orders: the player's robots sent to a point of the world, and the answer they give.
+// Orders: a player's robots sent to a point of the world, and the answer they give.
 #include <array>
 
 #include "common/numeric.h"
@@ -10,16 +10,16 @@ namespace {
 constexpr std::array<const char*, 3> kAcknowledgements = {"on your commands", "yes commander",
                                                           "at your orders"};
 
-/// Robot `i` turns towards (x, y) and walks there; its record keeps the order point.
-void GiveOrder(Module1& m, units::Squads& squads, int16_t i, int16_t x, int16_t y) {
-    units::clsRobot& unit = *squads.PlayerUnits(i);
+/// Robot `unit` turns towards (x, y) and walks there; its record keeps the order point.
+void GiveOrder(const Module1& m, units::RobotUnit& unit, RobotRecord& record, int16_t x,
+               int16_t y) {
     float ux = 0, uy = 0;
     unit.GetPosition(ux, uy);
     unit.SetDestination(x, y);
     unit.Getdir(ux, uy, x, y);
     unit.Turn(m.TurnDir);
-    m.PlayerRobots(i).OrderX = x;
-    m.PlayerRobots(i).OrderY = y;
+    record.OrderX = x;
+    record.OrderY = y;
 }
 
 std::string PickAcknowledgement(platform::Random& random) {
@@ -28,9 +28,25 @@ std::string PickAcknowledgement(platform::Random& random) {
 }
 }  // namespace
 
-std::string Match::Order(const std::vector<int16_t>& robots, int16_t x, int16_t y) {
-    for (const int16_t i : robots) GiveOrder(state_.module, state_.squads, i, x, y);
+std::string Match::Order(Side side, const std::vector<int16_t>& robots, int16_t x, int16_t y) {
+    if (side == Side::Enemy && mode_ == MatchMode::AgainstComputer) return {};
+    Module1& m = state_.module;
+    for (const int16_t i : robots) {
+        if (side == Side::Player)
+            GiveOrder(m, state_.squads.Player(i), m.PlayerRobots(i), x, y);
+        else
+            GiveOrder(m, state_.squads.Enemy(i), m.EnemyRobots(i), x, y);
+    }
     return PickAcknowledgement(random_);
+}
+
+const units::RobotUnit& Match::Robot(Side side, int16_t i) const {
+    if (side == Side::Player) return state_.squads.Player(i);
+    return state_.squads.Enemy(i);
+}
+
+const RobotRecord& Match::Record(Side side, int16_t i) const {
+    return side == Side::Player ? state_.module.PlayerRobots(i) : state_.module.EnemyRobots(i);
 }
 
 void Match::Stand(uint32_t now) {
