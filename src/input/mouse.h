@@ -12,7 +12,8 @@
 
 namespace salvo {
 class Match;
-}
+enum class Side : uint8_t;
+}  // namespace salvo
 
 namespace salvo::input {
 
@@ -28,9 +29,10 @@ void MouseDown(Controls& controls, int16_t button, int16_t shift, float x, float
 /// A button went up at (x, y). What it does is decided by the press: after a minimap press it
 /// only shows the acknowledgement; after a right press it orders the selected robots to the
 /// world point under the pointer, and shows the match's answer; after any other press it
-/// selects, by the robots' positions in the world seen from the player's `camera`.
+/// selects, by the robots' positions in the world seen from the player's `camera`. The robots
+/// selected and ordered are those of the player's `side`.
 void MouseUp(Controls& controls, world::MessageState& message, const world::Camera& camera,
-             Match& match, float x, float y);
+             Match& match, Side side, float x, float y);
 
 /// The click that follows every release: shows the last acknowledgement from the next pass.
 void Click(world::MessageState& message);

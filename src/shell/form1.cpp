@@ -21,6 +21,10 @@ constexpr const char* kCreditText = "DELTA ORION";
 constexpr int32_t kSoundVolume = -750;
 /// The song's volume setting: 65 steps make a master volume of -2.7 dB.
 constexpr int16_t kMusicVolume = 65;
+/// Where red's camera starts: every red robot in view, the last row standing as low on the
+/// screen as blue's last row does in blue's view.
+constexpr int16_t kRedCameraX = 1850;
+constexpr int16_t kRedCameraY = 1900;
 }  // namespace
 
 Form1::Form1(PlatformSet platform, std::filesystem::path folder)
@@ -96,8 +100,22 @@ void Form1::Paint() {
     TMR.SetEnabled(true, now);
     TimerGame.SetEnabled(true, now);
     controls.scrollingX = controls.scrollingY = false;
-    camera.ScrollY = camera.ScrollX = 0;
+    CameraAtOwnCorner();
     match.CreateRobots();
+}
+
+void Form1::SetVersus(Side local) {
+    match.SetMode(MatchMode::Versus);
+    localSide_ = local;
+}
+
+void Form1::CameraAtOwnCorner() {
+    camera = world::Camera{};
+    if (localSide_ == Side::Player) return;
+    // Red's lattice in view, on the 50-pixel steps of the scrolling. A sprite that crosses
+    // the screen's edge is not drawn, so the very corner would hide red's front row.
+    camera.ScrollX = kRedCameraX;
+    camera.ScrollY = kRedCameraY;
 }
 
 void Form1::ShowTitleScreen() {
@@ -159,7 +177,7 @@ void Form1::MouseMove(int16_t, int16_t, float x, float y) {
 
 void Form1::MouseUp(int16_t, int16_t, float x, float y) {
     if (!match.RobotsMade()) return;
-    input::MouseUp(controls, message, camera, match, x, y);
+    input::MouseUp(controls, message, camera, match, localSide_, x, y);
 }
 
 void Form1::Click() {
