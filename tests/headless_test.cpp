@@ -64,6 +64,14 @@ TEST(ScriptTest, MalformedLinesNameTheLine) {
         {"2 up 0 0 5 5", "button 0"},
         {"2 down 1 8 5 5", "modifiers 8 are not a sum of 1, 2 and 4"},
         {"2 up 4 -1 5 5", "modifiers -1"},
+        {"title order red 10 10 0", "script line 1: no orders on the title"},
+        {"2 order red 10 10", "\"order\" takes a side, x, y and at least one robot"},
+        {"2 order green 10 10 0", "side \"green\" is not blue or red"},
+        {"2 order red 10 10 6", "robot \"6\" is not 0 to 5"},
+        {"2 order red 10 10 -1", "robot \"-1\" is not 0 to 5"},
+        {"2 order blue -1 10 0", "the order's point lies outside the world"},
+        {"2 order blue 10 40000 0", "y out of range"},
+        {"2 order blue 10.5 10 0", "bad x \"10.5\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -75,6 +83,25 @@ TEST(ScriptTest, MalformedLinesNameTheLine) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(ScriptTest, OrdersNameASideAPointOfTheWorldAndTheRobots) {
+    std::istringstream in(
+        "40 order red 1500 1600 0 2\n"
+        "3 click\n"
+        "7 order blue 2599 0 5 4 3 2 1 0  # all six, last first\n");
+    const std::vector<ScriptLine> s = ParseScript(in);
+    ASSERT_EQ(s.size(), 3u);
+    ASSERT_TRUE(s[0].order.has_value());
+    EXPECT_EQ(s[0].pass, 40);
+    EXPECT_EQ(s[0].order->side, Side::Enemy);
+    EXPECT_EQ(s[0].order->x, 1500);
+    EXPECT_EQ(s[0].order->y, 1600);
+    EXPECT_EQ(s[0].order->robots, (std::vector<int16_t>{0, 2}));
+    EXPECT_FALSE(s[1].order.has_value());
+    ASSERT_TRUE(s[2].order.has_value());
+    EXPECT_EQ(s[2].order->side, Side::Player);
+    EXPECT_EQ(s[2].order->robots, (std::vector<int16_t>{5, 4, 3, 2, 1, 0}));
 }
 
 TEST(ScriptTest, BadTokensAreQuotedShortAndEscaped) {
@@ -183,9 +210,18 @@ TEST(OptionsTest, ParsesTheInterfaceAndRejectsBadArguments) {
                                                {"--ms-per-pass", "0"},
                                                {"--png", "3"},
                                                {"--png", "x:y.png"},
+                                               {"--versus", "green"},
+                                               {"--versus"},
+                                               {"--replay", "r.rec", "--versus", "red"},
                                                {"--bogus"}}) {
         EXPECT_THROW(ParseOptions(bad, "/bin"), UsageError) << bad[0];
     }
+}
+
+TEST(OptionsTest, VersusNamesTheSideSeenAndPlayed) {
+    EXPECT_FALSE(ParseOptions({}, "/bin").versus.has_value()) << "against the computer";
+    EXPECT_EQ(ParseOptions({"--versus", "blue"}, "/bin").versus, Side::Player);
+    EXPECT_EQ(ParseOptions({"--versus", "red"}, "/bin").versus, Side::Enemy);
 }
 
 class RunnerTest : public ::testing::Test {
@@ -283,6 +319,59 @@ TEST_F(RunnerTest, StateFollowsTheMouseSelectionOrdersAndCamera) {
     EXPECT_EQ(passes[10]["ScrollX"], 0);
     EXPECT_EQ(passes[13]["ScrollX"], 150);
     EXPECT_EQ(passes[13]["ScrollY"], 0);
+}
+
+TEST_F(RunnerTest, VersusAsRedWithTheOtherSidesOrdersInTheScript) {
+    const auto p = [&](const char* f) { return (dir.path() / f).string(); };
+    // Red's camera starts at (1850, 1900): red robot 5 stands at (2280, 2150), on the screen
+    // at (430, 250). Click it, send it to screen point (100, 120); blue's player sends blue
+    // robots 1 and 2 to (1000, 900).
+    test::WriteFile(dir.path() / "script.txt",
+                    "1 down 1 0 430 220\n1 up 1 0 430 220\n1 click\n"
+                    "2 move 100 120\n3 down 2 0 100 120\n3 up 2 0 100 120\n3 click\n"
+                    "4 order blue 1000 900 1 2\n");
+    ASSERT_EQ(RunWith({"--versus", "red", "--passes", "6", "--script", p("script.txt"), "--state",
+                       p("s.json")}),
+              0)
+        << err.str();
+    const nlohmann::json s = ReadJson(p("s.json"));
+    EXPECT_EQ(s["ScrollX"], 1850);
+    EXPECT_EQ(s["ScrollY"], 1900);
+    EXPECT_EQ(s["SelectedUnit"], 5);
+    EXPECT_EQ(s["EnemyRobots"][5]["OrderX"], 1950);
+    EXPECT_EQ(s["EnemyRobots"][5]["OrderY"], 2020);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(s["PlayerRobots"][i]["OrderX"], 1000);
+        EXPECT_EQ(s["PlayerRobots"][i]["OrderY"], 900);
+    }
+    for (int i : {0, 3, 4, 5}) EXPECT_EQ(s["PlayerRobots"][i]["OrderX"], 0);
+    for (int i : {0, 1, 2, 3, 4}) EXPECT_EQ(s["EnemyRobots"][i]["OrderX"], 0) << "no errands";
+}
+
+TEST_F(RunnerTest, OrdersTheGameCannotTakeAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string script;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{},
+         "4 order red 1000 900 1\n",
+         "salvo-headless: orders for red need --versus: the computer commands red\n"},
+        {{"--versus", "blue"},
+         "4 order red 2600 900 1\n",
+         "salvo-headless: the order to (2600, 900) lies outside the world\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        err.str("");
+        test::WriteFile(dir.path() / "script.txt", c.script);
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--passes", "6", "--script"}) args.push_back(a);
+        args.push_back((dir.path() / "script.txt").string());
+        EXPECT_EQ(RunWith(args), 2);
+        EXPECT_EQ(err.str(), c.said);
+    }
 }
 
 TEST_F(RunnerTest, RunsTheClockByTheMillisecondsPerPass) {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -49,15 +50,24 @@ class UnitFixture : public ::testing::Test {
         return *unit;
     }
     units::ClsEnRobots& AddEnemy(int16_t i, int16_t x, int16_t y, uint8_t kind = 1) {
-        auto& unit = squads.EnemyUnits(i);
-        unit = std::make_unique<units::ClsEnRobots>(services);
-        unit->SetPosition(x, y);
+        return PlaceRed(i, std::make_unique<units::ClsEnRobots>(services), x, y, kind);
+    }
+    /// A red robot that a second player commands.
+    units::clsRobot& AddRedPlayer(int16_t i, int16_t x, int16_t y, uint8_t kind = 1) {
+        return PlaceRed(i, std::make_unique<units::clsRobot>(services, units::Corner::BottomRight),
+                        x, y, kind);
+    }
+    template <class Unit>
+    Unit& PlaceRed(int16_t i, std::unique_ptr<Unit> made, int16_t x, int16_t y, uint8_t kind) {
+        Unit& unit = *made;
+        squads.EnemyUnits(i) = std::move(made);
+        unit.SetPosition(x, y);
         module.EnemyRobots(i).X = x;
         module.EnemyRobots(i).Y = y;
         module.EnemyRobots(i).Kind = kind;
-        unit->Init(i);
+        unit.Init(i);
         module.EnemyRobots(i).Alive = true;
-        return *unit;
+        return unit;
     }
     /// Parks the records of robots a test does not use far away from everything.
     void ParkOthers() {

@@ -39,6 +39,50 @@ Options::Png ParsePng(const std::string& text) {
     return {p, text.substr(colon + 1)};
 }
 
+Side ParseSide(const std::string& text) {
+    if (text == "blue") return Side::Player;
+    if (text == "red") return Side::Enemy;
+    throw UsageError("--versus: expected blue or red, got \"" + text + "\"");
+}
+
+/// The script's orders, given in the event pump of their pass, before its notifications.
+class ScriptedOrders {
+  public:
+    /// Kept by pass; orders of one pass in the script's order.
+    void Add(int32_t pass, const ScriptOrder& order) {
+        const auto at = std::upper_bound(orders_.begin(), orders_.end(), pass,
+                                         [](int32_t p, const Timed& t) { return p < t.pass; });
+        orders_.insert(at, {pass, order});
+    }
+    bool Any(Side side) const {
+        return std::any_of(orders_.begin(), orders_.end(),
+                           [side](const Timed& t) { return t.order.side == side; });
+    }
+    /// The first order whose point lies outside a world of `width` x `height` pixels.
+    const ScriptOrder* OutsideWorld(int32_t width, int32_t height) const {
+        for (const Timed& t : orders_)
+            if (t.order.x >= width || t.order.y >= height) return &t.order;
+        return nullptr;
+    }
+    /// Gives every order due at `pass`; the robots exist from the first pass on.
+    void GiveDue(int64_t pass, Form1& form) {
+        for (; next_ < orders_.size() && orders_[next_].pass <= pass; ++next_) {
+            const ScriptOrder& o = orders_[next_].order;
+            // As a replay or the network gives a player's commands: from outside the window.
+            const Command order = Order{o.side, o.robots, o.x, o.y};
+            form.GiveCommands(o.side, {&order, 1});
+        }
+    }
+
+  private:
+    struct Timed {
+        int32_t pass;
+        ScriptOrder order;
+    };
+    std::vector<Timed> orders_;
+    size_t next_ = 0;
+};
+
 void WriteJson(const std::filesystem::path& file, const nlohmann::json& json) {
     std::ofstream out(file);
     out << json.dump(2) << '\n';
@@ -49,8 +93,8 @@ void WriteJson(const std::filesystem::path& file, const nlohmann::json& json) {
 
 std::string UsageText() {
     return "usage: salvo-headless [--assets DIR] [--seed N] [--ms-per-pass N] [--passes N]\n"
-           "                      [--script FILE] [--png PASS:FILE]... [--state FILE]\n"
-           "                      [--trace FILE [--trace-every K]]\n"
+           "                      [--versus blue|red] [--script FILE] [--png PASS:FILE]...\n"
+           "                      [--state FILE] [--trace FILE [--trace-every K]]\n"
            "       salvo-headless --replay FILE [--assets DIR] [--png PASS:FILE]... [--state "
            "FILE]\n"
            "                      [--trace FILE [--trace-every K]]\n"
@@ -60,6 +104,8 @@ std::string UsageText() {
            "  --seed N           the random seed (default 1)\n"
            "  --ms-per-pass N    milliseconds the clock advances each pass (default 16)\n"
            "  --passes N         stop after N passes of play\n"
+           "  --versus SIDE      a match of two players, seen and played as blue or red; the\n"
+           "                     script's 'order' lines command either side\n"
            "  --script FILE      input events, one per line: PASS EVENT ARGS\n"
            "  --png PASS:FILE    save the frame of that pass (or 'title') as a PNG\n"
            "  --state FILE       write the state after the last pass as JSON\n"
@@ -95,6 +141,8 @@ Options ParseOptions(const std::vector<std::string>& args,
             o.trace = value();
         else if (a == "--trace-every")
             o.traceEvery = ParseValue<int64_t>(value(), a, 1);
+        else if (a == "--versus")
+            o.versus = ParseSide(value());
         else if (a == "--replay")
             o.replay = value();
         else if (a == "--help")
@@ -105,7 +153,8 @@ Options ParseOptions(const std::vector<std::string>& args,
             throw UsageError("unknown argument \"" + a + "\"");
     }
     // A replay takes its seed, time, input and length from the recording.
-    static const char* const kNotWithReplay[] = {"--seed", "--ms-per-pass", "--passes", "--script"};
+    static const char* const kNotWithReplay[] = {"--seed", "--ms-per-pass", "--passes", "--script",
+                                                 "--versus"};
     for (const char* option : kNotWithReplay)
         if (o.replay && std::find(args.begin(), args.end(), option) != args.end())
             throw UsageError(std::string(option) + " cannot go with --replay");
@@ -142,12 +191,23 @@ int Run(const Options& options, std::ostream& err) {
         err << "salvo-headless: " << line << '\n';
     };
 
+    ScriptedOrders orders;
     for (const ScriptLine& line : script) {
-        if (line.pass == kTitlePass)
+        if (line.order)
+            orders.Add(line.pass, *line.order);
+        else if (line.pass == kTitlePass)
             pump.AddTitleEvent(line.event);
         else
             pump.AddEvent(line.pass, line.event);
     }
+    if (!options.versus && orders.Any(Side::Enemy)) {
+        err << "salvo-headless: orders for red need --versus: the computer commands red\n";
+        return 2;
+    }
+    if (options.versus) form.SetVersus(*options.versus);
+    pump.SetPumpHook([&] {
+        if (form.PassNumber() >= 0) orders.GiveDue(form.PassNumber(), form);
+    });
     if (!pump.HasTitleEvents())
         pump.AddTitleEvent({platform::Notification::Type::Key, platform::kKeySpace});
 
@@ -178,6 +238,11 @@ int Run(const Options& options, std::ostream& err) {
 
     try {
         form.Load();
+        if (const ScriptOrder* o = orders.OutsideWorld(form.worldWidth, form.worldHeight)) {
+            err << "salvo-headless: the order to (" << o->x << ", " << o->y
+                << ") lies outside the world\n";
+            return 2;
+        }
         if (!options.passes || *options.passes > 0) {
             form.Paint();
             while (!form.Unloaded() && !form.LoopFinished()) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "match/match.h"
+
 namespace salvo::headless {
 
 struct Options {
@@ -26,6 +28,9 @@ struct Options {
     std::optional<std::filesystem::path> state;
     std::optional<std::filesystem::path> trace;
     int64_t traceEvery = 1;
+    /// --versus blue|red: a match of two players seen and commanded from this side; the
+    /// other side's orders come from the script's "order" lines. None: against the computer.
+    std::optional<Side> versus;
     /// A recorded match to play again instead of a script (with --assets, --state, --trace).
     std::optional<std::filesystem::path> replay;
     bool help = false;     ///< --help: print the usage and run nothing

@@ -129,6 +129,27 @@ void CheckMouseArguments(const platform::Notification& e, size_t line) {
         Fail(line, "modifiers " + std::to_string(e.shift) + " are not a sum of 1, 2 and 4");
 }
 
+/// "order SIDE X Y ROBOT...": words from the event's name on.
+ScriptOrder ParseOrder(const std::vector<std::string>& w, size_t line) {
+    if (w.size() < 6) Fail(line, "\"order\" takes a side, x, y and at least one robot");
+    ScriptOrder order;
+    if (w[2] == "blue")
+        order.side = Side::Player;
+    else if (w[2] == "red")
+        order.side = Side::Enemy;
+    else
+        Fail(line, "side " + Quoted(w[2]) + " is not blue or red");
+    order.x = ParseInt16(w[3], line, "x");
+    order.y = ParseInt16(w[4], line, "y");
+    if (order.x < 0 || order.y < 0) Fail(line, "the order's point lies outside the world");
+    for (size_t i = 5; i < w.size(); ++i) {
+        const int16_t robot = ParseInt16(w[i], line, "robot");
+        if (robot < 0 || robot > 5) Fail(line, "robot " + Quoted(w[i]) + " is not 0 to 5");
+        order.robots.push_back(robot);
+    }
+    return order;
+}
+
 }  // namespace
 
 std::vector<ScriptLine> ParseScript(std::istream& in) {
@@ -149,6 +170,12 @@ std::vector<ScriptLine> ParseScript(std::istream& in) {
             if (line.pass < 0) Fail(number, "negative pass " + Quoted(w[0]));
         }
         if (w.size() < 2) Fail(number, "missing event");
+        if (w[1] == "order") {
+            if (line.pass == kTitlePass) Fail(number, "no orders on the title");
+            line.order = ParseOrder(w, number);
+            script.push_back(line);
+            continue;
+        }
         const auto found = Syntax().find(w[1]);
         if (found == Syntax().end()) Fail(number, "unknown event " + Quoted(w[1]));
         const EventSyntax& syntax = found->second;

@@ -5,7 +5,6 @@
 #include "match/match.h"
 #include "platform/events/window_events.h"
 #include "platform/screen/display.h"
-#include "units/squads.h"
 #include "world/minimap.h"
 
 namespace salvo::input {
@@ -30,24 +29,24 @@ void EdgeFlags(float v, int extent, int16_t& position, int16_t& direction, bool&
 }
 
 /// A single click: the last robot hit, the highest index, is selected.
-void SelectByClick(Controls& c, const world::Camera& m, const units::Squads& squads, float x,
+void SelectByClick(Controls& c, const world::Camera& m, const Match& match, Side side, float x,
                    float y) {
     const float cx = x + static_cast<float>(m.ScrollX);
     const float cy = y + static_cast<float>(m.ScrollY);
     for (int16_t i = 0; i <= 5; ++i) {
         float ux = 0, uy = 0;
-        squads.Player(i).GetPosition(ux, uy);
+        match.Robot(side, i).GetPosition(ux, uy);
         if (HitByClick(ux, uy, cx, cy)) c.SelectedUnit = i;
     }
 }
 
 /// A band from the press point to the cursor: every robot caught joins the group in order.
-void SelectByBand(Controls& c, const world::Camera& m, const units::Squads& squads) {
+void SelectByBand(Controls& c, const world::Camera& m, const Match& match, Side side) {
     const Band band{c.DragStartX + m.ScrollX, c.DragStartY + m.ScrollY, c.mouseX + m.ScrollX,
                     c.mouseY + m.ScrollY};
     for (int16_t i = 0; i <= 5; ++i) {
         float ux = 0, uy = 0;
-        squads.Player(i).GetPosition(ux, uy);
+        match.Robot(side, i).GetPosition(ux, uy);
         if (!CaughtByBand(ux, uy, band)) continue;
         c.selection.push_back(i);
         c.groupSelected = true;
@@ -103,7 +102,6 @@ void MouseDown(Controls& controls, int16_t button, int16_t shift, float x, float
 std::optional<Command> MouseUp(Controls& controls, world::MessageState& message,
                                const world::Camera& camera, const Match& match, Side side, float x,
                                float y) {
-    const units::Squads& squads = match.State().squads;
     controls.leftDown = false;
     controls.miniMapDrag = false;
     // The press point decides, not the release point.
@@ -114,9 +112,9 @@ std::optional<Command> MouseUp(Controls& controls, world::MessageState& message,
     if (controls.mouseButton == kSelectButton) {
         controls.SelectedUnit = -1;
         if (controls.shiftPressed)
-            SelectByBand(controls, camera, squads);
+            SelectByBand(controls, camera, match, side);
         else
-            SelectByClick(controls, camera, squads, x, y);
+            SelectByClick(controls, camera, match, side, x, y);
     } else if (controls.mouseButton == kOrderButton) {
         return OrderSelection(controls, camera, side);
     }

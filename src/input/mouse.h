@@ -14,7 +14,8 @@
 
 namespace salvo {
 class Match;
-}
+enum class Side : uint8_t;
+}  // namespace salvo
 
 namespace salvo::input {
 
@@ -30,7 +31,8 @@ void MouseDown(Controls& controls, int16_t button, int16_t shift, float x, float
 /// A button went up at (x, y). What it does is decided by the press: after a minimap press it
 /// only shows the acknowledgement; after a right press it gives the order of `side`: the
 /// selected robots to the world point under the pointer; after any other press it selects, by
-/// the robots' positions in `match` seen from the player's `camera`.
+/// the robots' positions in `match` seen from the player's `camera`. The robots selected and
+/// ordered are those of the player's `side`.
 std::optional<Command> MouseUp(Controls& controls, world::MessageState& message,
                                const world::Camera& camera, const Match& match, Side side, float x,
                                float y);

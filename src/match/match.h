@@ -22,6 +22,12 @@
 
 namespace salvo {
 
+/// Who commands red.
+enum class MatchMode : uint8_t {
+    AgainstComputer,  ///< red runs its own errands and goes for blue's pads while blue leads
+    Versus,           ///< a second player: red's robots obey their orders as blue's do
+};
+
 /// What a view is told while the match takes its step, at the moments when it draws what the
 /// step has just done; the order of these moments is the order of the pictures on the screen.
 /// It reads the match and never changes it.
@@ -70,6 +76,9 @@ class Match {
     void SetMap(world::MapGrid grid);
     /// Ends each match after `seconds` of its clock (10:01 ends the ten minutes).
     void SetLength(int seconds);
+    /// Who commands red, from the next CreateRobots on; against the computer by default.
+    void SetMode(MatchMode mode) { mode_ = mode; }
+    MatchMode Mode() const { return mode_; }
 
     /// A fresh match on the same map: new pads at random; the clock, scores and counts at zero.
     /// The robots come with CreateRobots.
@@ -98,8 +107,8 @@ class Match {
     };
     /// The one entry for commands: applies `command` now. A pass's commands are applied one by
     /// one, in order. Throws std::invalid_argument for a command the match cannot take (a robot
-    /// beyond 0 to 5, an order before the robots are made, an order to the red side, whose
-    /// robots obey no one yet).
+    /// beyond 0 to 5, an order before the robots are made, an order to the computer's robots,
+    /// which obey no one).
     Applied Apply(const Command& command);
 
     /// A pass begins: its number counts on. The passes of every match of a run are counted on;
@@ -113,6 +122,9 @@ class Match {
     const platform::Clock& Time() const { return time_; }
     /// Whether the robots exist: not before the first match.
     bool RobotsMade() const { return state_.squads.Made(); }
+    /// Robot `i` of `side` and its record; the robot must exist.
+    const units::RobotUnit& Robot(Side side, int16_t i) const;
+    const RobotRecord& Record(Side side, int16_t i) const;
 
     /// From here on a rule that fails is skipped and the match goes on; before, the failure
     /// ends the game (the window arms it at its first flip).
@@ -142,6 +154,7 @@ class Match {
     units::UnitServices services_;
     float endMinutes_ = 10;  ///< the clock reading that ends the match: 10:01
     float endSeconds_ = 1;
+    MatchMode mode_ = MatchMode::AgainstComputer;
     bool trapArmed_ = false;
     int64_t pass_ = -1;
 };

@@ -1,4 +1,4 @@
-// The commands applied: orders (the player's robots sent to a point of the world, and the
+// The commands applied: orders (a player's robots sent to a point of the world, and the
 // answer they give), pause and resume.
 #include <array>
 #include <stdexcept>
@@ -14,16 +14,16 @@ namespace {
 constexpr std::array<const char*, 3> kAcknowledgements = {"on your commands", "yes commander",
                                                           "at your orders"};
 
-/// Robot `i` turns towards (x, y) and walks there; its record keeps the order point.
-void SendRobot(Module1& m, units::Squads& squads, int16_t i, int16_t x, int16_t y) {
-    units::clsRobot& unit = *squads.PlayerUnits(i);
+/// Robot `unit` turns towards (x, y) and walks there; its record keeps the order point.
+void SendRobot(const Module1& m, units::RobotUnit& unit, RobotRecord& record, int16_t x,
+               int16_t y) {
     float ux = 0, uy = 0;
     unit.GetPosition(ux, uy);
     unit.SetDestination(x, y);
     unit.Getdir(ux, uy, x, y);
     unit.Turn(m.TurnDir);
-    m.PlayerRobots(i).OrderX = x;
-    m.PlayerRobots(i).OrderY = y;
+    record.OrderX = x;
+    record.OrderY = y;
 }
 
 std::string PickAcknowledgement(platform::Random& random) {
@@ -33,14 +33,19 @@ std::string PickAcknowledgement(platform::Random& random) {
 }  // namespace
 
 std::string Match::GiveOrder(const Order& order) {
-    if (order.side != Side::Player)
-        throw std::invalid_argument("the red side's robots take no orders");
+    if (order.side == Side::Enemy && mode_ == MatchMode::AgainstComputer)
+        throw std::invalid_argument("the computer's robots take no orders");
     if (!state_.squads.Made()) throw std::invalid_argument("no robots to order before the match");
     for (const int16_t i : order.robots)
         if (i < 0 || i > kLastRobot)
             throw std::invalid_argument("no robot " + std::to_string(i) + " to order");
-    for (const int16_t i : order.robots)
-        SendRobot(state_.module, state_.squads, i, order.x, order.y);
+    Module1& m = state_.module;
+    for (const int16_t i : order.robots) {
+        if (order.side == Side::Player)
+            SendRobot(m, state_.squads.Player(i), m.PlayerRobots(i), order.x, order.y);
+        else
+            SendRobot(m, state_.squads.Enemy(i), m.EnemyRobots(i), order.x, order.y);
+    }
     return PickAcknowledgement(random_);
 }
 
@@ -59,6 +64,15 @@ Match::Applied Match::Apply(const Command& command) {
             time_.Pause(applied.at);
     }
     return applied;
+}
+
+const units::RobotUnit& Match::Robot(Side side, int16_t i) const {
+    if (side == Side::Player) return state_.squads.Player(i);
+    return state_.squads.Enemy(i);
+}
+
+const RobotRecord& Match::Record(Side side, int16_t i) const {
+    return side == Side::Player ? state_.module.PlayerRobots(i) : state_.module.EnemyRobots(i);
 }
 
 }  // namespace salvo

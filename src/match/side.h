@@ -5,7 +5,8 @@
 
 namespace salvo {
 
-/// The player's robots (blue, the top-left corner) and the computer's (red, the bottom-right).
+/// Blue, the player's robots (the host's in a match of two, the top-left corner), and red, the
+/// computer's robots or the second player's (the bottom-right).
 enum class Side : uint8_t { Player, Enemy };
 
 }  // namespace salvo

@@ -77,13 +77,17 @@ void Match::CreateRobots() {
     for (int16_t i = 0; i <= 5; ++i) {
         const StartPoint& p = kEnemyStart.at(static_cast<size_t>(i));
         module.EnemyRobots(i) = RobotRecord{};
-        squads.EnemyUnits(i) = std::make_unique<units::ClsEnRobots>(services_);
+        if (mode_ == MatchMode::Versus)
+            squads.EnemyUnits(i) =
+                std::make_unique<units::clsRobot>(services_, units::Corner::BottomRight);
+        else
+            squads.EnemyUnits(i) = std::make_unique<units::ClsEnRobots>(services_);
         squads.EnemyUnits(i)->SetPosition(p.x, p.y);
         module.EnemyRobots(i).X = p.x;
         module.EnemyRobots(i).Y = p.y;
         module.EnemyRobots(i).Kind = p.kind;
     }
-    // Init of an enemy robot also picks its first base.
+    // Init of a computer's robot also picks its first base; a player's waits for orders.
     for (int16_t i = 0; i <= 5; ++i) {
         squads.EnemyUnits(i)->Init(i);
         module.EnemyRobots(i).Alive = true;

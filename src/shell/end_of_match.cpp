@@ -1,4 +1,5 @@
-// TimerGame: the match clock ticks, and at its end the window shows the victory or the defeat.
+// TimerGame: the match clock ticks, and at its end the window shows the victory, the defeat or,
+// between two players, the draw, as the local player sees it.
 #include "shell/form1.h"
 
 namespace salvo {
@@ -20,22 +21,30 @@ void Form1::SetMatchSeconds(int seconds) {
 }
 
 void Form1::EndMatch() {
-    // A tie is a defeat. The rest of the pass draws the cursor over the picture and flips it.
+    // Against the computer a tie is a defeat; between two players it is a draw for both. The
+    // rest of the pass draws the cursor over the picture and flips it.
     const MatchState& s = match.State();
-    const bool won = s.module.PlayerScore > s.module.EnemyScore;
+    const bool blueView = localSide_ == Side::Player;
+    const MatchResult result =
+        blueView ? MatchResult{s.module.PlayerScore > s.module.EnemyScore, s.module.PlayerScore,
+                               s.module.EnemyScore, s.playerKills, s.playerLosses}
+                 : MatchResult{s.module.EnemyScore > s.module.PlayerScore, s.module.EnemyScore,
+                               s.module.PlayerScore, s.enemyKills, s.enemyLosses};
+    const bool draw =
+        match.Mode() == MatchMode::Versus && s.module.PlayerScore == s.module.EnemyScore;
     srcRect.Right = kEndPictureWidth;
     srcRect.Bottom = kEndPictureHeight;
     if (displayOpen_) {
-        const platform::Surface& picture = won ? *pictures.surfWin : *pictures.surfLose;
+        const platform::Surface& picture = draw             ? *pictures.surfDraw
+                                           : result.victory ? *pictures.surfWin
+                                                            : *pictures.surfLose;
         BackBuffer().BltFast(kEndPictureX, kEndPictureY, picture, srcRect);
     }
     loop.running = false;
     if (!playerLoop.on) return;
     endShown_ = true;
     DrawPlayAgainKeys();
-    if (playerLoop.matchFinished)
-        playerLoop.matchFinished({won, s.module.PlayerScore, s.module.EnemyScore, s.playerKills,
-                                  s.playerLosses});
+    if (playerLoop.matchFinished) playerLoop.matchFinished(result);
 }
 
 }  // namespace salvo

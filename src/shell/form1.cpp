@@ -24,6 +24,10 @@ constexpr const char* kCreditText = "DELTA ORION";
 constexpr int32_t kSoundVolume = -750;
 /// The song's volume setting: 65 steps make a master volume of -2.7 dB.
 constexpr int16_t kMusicVolume = 65;
+/// Where red's camera starts: every red robot in view, the last row standing as low on the
+/// screen as blue's last row does in blue's view.
+constexpr int16_t kRedCameraX = 1850;
+constexpr int16_t kRedCameraY = 1900;
 }  // namespace
 
 Form1::Form1(PlatformSet platform, std::filesystem::path folder)
@@ -99,8 +103,22 @@ void Form1::Paint() {
     TMR.SetEnabled(true, now);
     TimerGame.SetEnabled(true, now);
     controls.scrollingX = controls.scrollingY = false;
-    camera.ScrollY = camera.ScrollX = 0;
+    CameraAtOwnCorner();
     match.CreateRobots();
+}
+
+void Form1::SetVersus(Side local) {
+    match.SetMode(MatchMode::Versus);
+    localSide_ = local;
+}
+
+void Form1::CameraAtOwnCorner() {
+    camera = world::Camera{};
+    if (localSide_ == Side::Player) return;
+    // Red's lattice in view, on the 50-pixel steps of the scrolling. A sprite that crosses
+    // the screen's edge is not drawn, so the very corner would hide red's front row.
+    camera.ScrollX = kRedCameraX;
+    camera.ScrollY = kRedCameraY;
 }
 
 void Form1::ShowTitleScreen() {
@@ -183,7 +201,7 @@ void Form1::MouseMove(int16_t, int16_t, float x, float y) {
 void Form1::MouseUp(int16_t, int16_t, float x, float y) {
     if (!match.RobotsMade()) return;
     if (const std::optional<Command> command =
-            input::MouseUp(controls, message, camera, match, side, x, y))
+            input::MouseUp(controls, message, camera, match, localSide_, x, y))
         Apply(*command);
 }
 
@@ -198,7 +216,7 @@ void Form1::FocusLost() {
 }
 
 void Form1::Apply(const Command& command) {
-    if (actionsWatcher) actionsWatcher->GiveCommands(side, {&command, 1});
+    if (actionsWatcher) actionsWatcher->GiveCommands(localSide_, {&command, 1});
     Follow(command, match.Apply(command));
 }
 
@@ -208,7 +226,7 @@ void Form1::GiveCommands(Side from, std::span<const Command> commands) {
             if (SideOf(command) != from)
                 throw std::invalid_argument("a command of one side given as the other's");
             Follow(command, match.Apply(command));
-            if (std::holds_alternative<Order>(command) && from == side)
+            if (std::holds_alternative<Order>(command) && from == localSide_)
                 input::Click(message);  // as the click after the right release showed it
         });
     }

@@ -100,8 +100,14 @@ class Form1 final : public platform::WindowEvents,
     /// build of the game plays shorter matches, and the replays of what it recorded.
     void SetMatchSeconds(int seconds);
 
+    /// A match of two players, seen and commanded from `local`: blue hosts, red joins. Set
+    /// before the first Paint, which makes the robots; the window plays against the computer
+    /// as blue otherwise.
+    void SetVersus(Side local);
+    /// The side this window's player commands and sees the match from.
+    Side LocalSide() const { return localSide_; }
+
     Match match;                  ///< the match the window shows and the player commands
-    Side side = Side::Player;     ///< the side the window's player commands
     world::Camera camera;         ///< where this player looks: the world at the screen's corner
     input::Controls controls;     ///< the pointer's state: cursor, buttons, scrolling, selection
     world::MessageState message;  ///< the acknowledgement
@@ -121,6 +127,8 @@ class Form1 final : public platform::WindowEvents,
 
   private:
     void ShowTitleScreen();
+    /// The camera over the local player's corner, where their robots start.
+    void CameraAtOwnCorner();
     /// The match state every match starts from: no selection or message, new pads at random,
     /// the clock, scores and counts at zero.
     void StartMatchState();
@@ -138,7 +146,7 @@ class Form1 final : public platform::WindowEvents,
         int32_t y = 0;
     };
     BarPoint HealthBarPoint(const RobotPassSide& side, int16_t i);
-    void DrawSelectionBox(int16_t i);
+    void DrawSelectionBox(Side side, int16_t i);
     void DrawUnitBox(uint8_t kind, int32_t px, int32_t py);
     friend class GuardedEvents;
     /// Runs one step of the game: a step of the pass or a handler the pump runs. Once the trap
@@ -183,6 +191,7 @@ class Form1 final : public platform::WindowEvents,
     void DrawRecordLine();
     platform::Surface& BackBuffer() { return platform_.display.BackBuffer(); }
 
+    Side localSide_ = Side::Player;
     PlatformSet platform_;
     std::filesystem::path folder_;
     std::unique_ptr<platform::TextFont> font_;

@@ -106,8 +106,10 @@ void Form1::ShowMessage() {
 }
 
 void Form1::DrawStatusBar() {
+    // Each player's own force is named on the left, where their own figures are written.
     srcRect = {0, 0, platform::kScreenWidth, kBarHeight};
-    BackBuffer().BltFast(0, kBarTop, *pictures.surfBar, srcRect);
+    BackBuffer().BltFast(
+        0, kBarTop, localSide_ == Side::Player ? *pictures.surfBar : *pictures.surfBarRed, srcRect);
 }
 
 void Form1::DrawMiniMap() {
@@ -122,15 +124,24 @@ void Form1::DrawMiniMap() {
 void Form1::DrawStatusTexts() {
     const MatchState& s = match.State();
     const Module1& module = s.module;
+    // The local player's figures on the left, the other side's on the right.
+    struct Figures {
+        int16_t score, kills, losses;
+    };
+    const Figures blue{module.PlayerScore, s.playerKills, s.playerLosses};
+    const Figures red{module.EnemyScore, s.enemyKills, s.enemyLosses};
+    const bool blueView = localSide_ == Side::Player;
+    const Figures& own = blueView ? blue : red;
+    const Figures& other = blueView ? red : blue;
     platform::Surface& back = BackBuffer();
     back.SetForeColor(kTextColour);
-    back.DrawText(*font_, 220, 432, std::to_string(module.PlayerScore));
-    back.DrawText(*font_, 572, 432, std::to_string(module.EnemyScore));
+    back.DrawText(*font_, 220, 432, std::to_string(own.score));
+    back.DrawText(*font_, 572, 432, std::to_string(other.score));
     back.DrawText(*font_, 326, 450, TwoDigits(s.clockMinutes) + ":" + TwoDigits(s.clockSeconds));
-    back.DrawText(*font_, 220, 448, std::to_string(s.playerKills));
-    back.DrawText(*font_, 220, 462, std::to_string(s.playerLosses));
-    back.DrawText(*font_, 572, 448, std::to_string(s.enemyKills));
-    back.DrawText(*font_, 572, 462, std::to_string(s.enemyLosses));
+    back.DrawText(*font_, 220, 448, std::to_string(own.kills));
+    back.DrawText(*font_, 220, 462, std::to_string(own.losses));
+    back.DrawText(*font_, 572, 448, std::to_string(other.kills));
+    back.DrawText(*font_, 572, 462, std::to_string(other.losses));
 }
 
 void Form1::DrawBand() {

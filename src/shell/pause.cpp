@@ -60,15 +60,15 @@ void Form1::SetHelp(bool shown) {
 void Form1::Pause(bool help) {
     SetHelp(help);
     pause_.helpPaused = help;
-    Apply(salvo::Pause{side});
+    Apply(salvo::Pause{localSide_});
 }
 
 void Form1::Resume() {
-    Apply(salvo::Resume{side});
+    Apply(salvo::Resume{localSide_});
 }
 
 void Form1::Follow(const Command& command, const Match::Applied& applied) {
-    if (!applied.acknowledgement.empty() && SideOf(command) == side)
+    if (!applied.acknowledgement.empty() && SideOf(command) == localSide_)
         message.messageText = applied.acknowledgement;
     if (!applied.standingChanged) return;
     if (!match.Standing()) {

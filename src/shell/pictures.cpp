@@ -37,7 +37,7 @@ void LoadPictures(Pictures& p, const std::filesystem::path& folder) {
     constexpr PictureSize kHeavyShot{6, 6};
     constexpr PictureSize kEndPicture{200, 100};
     // Sheets are loaded 2 x 2 and only their top-left copy is used; the line source is
-    // stretched into a 640-wide and a 480-high strip; win and lose are repeated 3 x 5.
+    // stretched into a 640-wide and a 480-high strip; the end pictures are repeated 3 x 5.
     p.surfRobot1 = load("robot1.bmp", 2, 2, Sheet(kTwinGunFrame));
     p.surfRobot = load("robot.bmp", 2, 2, Sheet(kPlayerHeavyFrame));
     p.surfRobot0 = load("robot0.bmp", 2, 2, Sheet(kTwinGunFrame));
@@ -49,6 +49,7 @@ void LoadPictures(Pictures& p, const std::filesystem::path& folder) {
     p.surfBase1 = load("Base1.bmp", 1, 1, kTileSize);
     p.surfBase2 = load("Base2.bmp", 1, 1, kTileSize);
     p.surfBar = load("barra.bmp", 1, 1, {640, 115});
+    p.surfBarRed = load("barra2.bmp", 1, 1, {640, 115});
     p.surfFont = load("myfont.bmp", 1, 1, {26 * kGlyph, kGlyph});
     p.surfHLine = load("Vline.bmp", 640, 1, {1, 1});  // one pixel, the colour of every line
     p.surfVLine = load("Vline.bmp", 1, 480, {1, 1});
@@ -70,6 +71,7 @@ void LoadPictures(Pictures& p, const std::filesystem::path& folder) {
     p.surfRBullet = load("Rbullet.bmp", 1, 1, kHeavyShot);
     p.surfWin = load("win.bmp", 3, 5, kEndPicture);
     p.surfLose = load("lose.bmp", 3, 5, kEndPicture);
+    p.surfDraw = load("draw.bmp", 3, 5, kEndPicture);
     p.surfLogo = load("Slogo.bmp", 2, 2, {640, 480});
     // What the player's loop around the match shows.
     p.surfAgain = load("again.bmp", 1, 1, {200, 22});

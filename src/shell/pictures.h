@@ -20,7 +20,8 @@ struct Pictures {
     Picture surfBase0;                      ///< neutral base
     Picture surfBase1;                      ///< player base
     Picture surfBase2;                      ///< enemy base
-    Picture surfBar;                        ///< status bar, 640 x 115
+    Picture surfBar;                        ///< status bar, 640 x 115: blue's view
+    Picture surfBarRed;                     ///< the same seen from red: red's force on the left
     Picture surfFont;                       ///< bitmap font, 15 x 15 glyphs from "a"
     Picture surfHLine;                      ///< 640 x 1 line source
     Picture surfVLine;                      ///< 1 x 480 line source
@@ -42,6 +43,7 @@ struct Pictures {
     Picture surfRBullet;                    ///< player kind-2 shot
     Picture surfWin;                        ///< victory picture
     Picture surfLose;                       ///< defeat picture
+    Picture surfDraw;                       ///< a tie between two players
     Picture surfLogo;                       ///< title picture; released when the title screen ends
     Picture surfAgain;     ///< 200 x 22: the keys to play again or quit, under the end picture
     Picture surfControls;  ///< 380 x 250: the help shown over the match on F1

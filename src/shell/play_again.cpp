@@ -29,8 +29,9 @@ void Form1::DrawRecordLine() {
 void Form1::PlayAgain() {
     endShown_ = false;
     // The new match starts as the first did: the records of a fresh match on the same map,
-    // new pads, the pointer where it is, the camera, clock, scores and counts at zero.
-    camera = world::Camera{};
+    // new pads, the pointer where it is, the camera at the player's corner, the clock, scores
+    // and counts at zero.
+    CameraAtOwnCorner();
     const int16_t mouseX = controls.mouseX;
     const int16_t mouseY = controls.mouseY;
     controls = input::Controls{};
@@ -40,8 +41,8 @@ void Form1::PlayAgain() {
     StartMatchState();
     match.Restart();
     loopFinished_ = false;
-    // As after the title: the timers from now, the camera at the top-left corner, the robots
-    // at their corners. The loop starts at the next pump.
+    // As after the title: the timers from now, the robots at their corners. The loop starts at the
+    // next pump.
     const uint32_t now = platform_.clock.TickCount();
     TMR.SetEnabled(true, now);
     TimerGame.SetEnabled(true, now);

@@ -24,7 +24,6 @@ struct RobotPassSide {
     const units::RobotUnit& (*unit)(const units::Squads& squads, int16_t i);
     Pictures::Picture Pictures::*twinGunSheet;   ///< sprite sheet of kind 1
     Pictures::Picture Pictures::*heavyGunSheet;  ///< of any other kind
-    bool selectable;  ///< the player picks these robots: their selection box is drawn
     /// The bar hangs from the record's exact position; otherwise from the rounded one the
     /// side's last placing left.
     bool barFromRecord;
@@ -45,7 +44,6 @@ const RobotPassSide kPlayerPass = {
     },
     .twinGunSheet = &Pictures::surfRobot1,
     .heavyGunSheet = &Pictures::surfRobot,
-    .selectable = true,
     .barFromRecord = true,
     .barBelowFeet = kPlayerBarBelowFeet,
     .barFill = &Pictures::surfLife,
@@ -62,7 +60,6 @@ const RobotPassSide kEnemyPass = {
     },
     .twinGunSheet = &Pictures::surfRobot0,
     .heavyGunSheet = &Pictures::surfRobot3,
-    .selectable = false,
     .barFromRecord = false,
     .barBelowFeet = kEnemyBarBelowFeet,
     .barFill = &Pictures::surfLife1,
@@ -127,7 +124,8 @@ Form1::BarPoint Form1::HealthBarPoint(const RobotPassSide& side, int16_t i) {
 
 void Form1::RobotStanding(Side which, int16_t i) {
     const RobotPassSide& side = PassOf(which);
-    if (side.selectable) Guarded([&] { DrawSelectionBox(i); });
+    // The local player picks their own side's robots: their selection boxes are drawn.
+    if (which == localSide_) Guarded([&] { DrawSelectionBox(which, i); });
     if (!(match.State().module.*side.records)(i).Alive) return;
     const BarPoint bar = HealthBarPoint(side, i);
     platform::Surface& back = BackBuffer();
@@ -174,23 +172,23 @@ void Form1::ShotsFlown(Side which, int16_t i) {
     });
 }
 
-void Form1::DrawSelectionBox(int16_t i) {
-    const MatchState& s = match.State();
-    const Module1& module = s.module;
+void Form1::DrawSelectionBox(Side which, int16_t i) {
+    const RobotPassSide& side = PassOf(which);
+    const Module1& module = match.State().module;
     if (controls.groupSelected) {
         // Entry i + 1 of the group belongs to turn i.
         const size_t entry = static_cast<size_t>(i) + 1;
         if (entry >= controls.selection.size()) return;
         const int16_t robot = controls.selection.at(entry);
-        if (!module.PlayerRobots(robot).Alive) return;
+        const RobotRecord& r = match.Record(which, robot);
+        if (!r.Alive) return;
         float ux = 0, uy = 0;
-        s.squads.Player(robot).GetPosition(ux, uy);
-        DrawUnitBox(module.PlayerRobots(robot).Kind,
-                    RoundToInt32(ux - static_cast<float>(camera.ScrollX)),
+        match.Robot(which, robot).GetPosition(ux, uy);
+        DrawUnitBox(r.Kind, RoundToInt32(ux - static_cast<float>(camera.ScrollX)),
                     RoundToInt32(uy - static_cast<float>(camera.ScrollY)));
-    } else if (i == controls.SelectedUnit && module.PlayerRobots(i).Alive) {
-        DrawUnitBox(module.PlayerRobots(i).Kind, module.PlayerDrawX - camera.ScrollX,
-                    module.PlayerDrawY - camera.ScrollY);
+    } else if (i == controls.SelectedUnit && match.Record(which, i).Alive) {
+        DrawUnitBox(match.Record(which, i).Kind, module.*side.drawX - camera.ScrollX,
+                    module.*side.drawY - camera.ScrollY);
     }
 }
 

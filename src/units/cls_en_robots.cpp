@@ -7,47 +7,19 @@
 #include "units/base_ranking.h"
 #include "units/facing.h"
 #include "units/legs.h"
+#include "units/unit_sides.h"
 
 namespace salvo::units {
 
 namespace {
-/// Enemy robots give way to each other within 82 pixels and detour 80 pixels diagonally.
-constexpr float kSideStep = 80;
 /// Attacking robots aim at this point inside the player's base, not at its corner.
 constexpr float kAttackOffset = 60;
 /// Rank of the first errand's base by robot index (mod 3) and a draw c = 1..3: the later
 /// robots of each kind spread over the second and third nearest bases.
 constexpr std::array<std::array<int, 3>, 3> kStartRank = {{{1, 1, 1}, {2, 1, 1}, {3, 2, 1}}};
-
-const UnitSide& EnemySide() {
-    static const UnitSide side{
-        .own = &Module1::EnemyRobots,
-        .foes = &Module1::PlayerRobots,
-        .twinGunFrame = 82,
-        .heavyGunFrame = 80,
-        .startFacing = 21,  // up and left, into the world
-        .explosionSheet = &Module1::EnemyExplosionSheet,
-        .drawX = &Module1::EnemyDrawX,
-        .drawY = &Module1::EnemyDrawY,
-        .arms = {.kind1Sound = 5, .kind2Sound = 7, .muzzles = shots::EnemyMuzzles()},
-        .sideStepX = &Module1::EnemySideStepX,
-        .sideStepY = &Module1::EnemySideStepY,
-        .ownSideBox = 82,
-        .sideSteps = {{{-kSideStep, kSideStep},
-                       {kSideStep, -kSideStep},
-                       {-kSideStep, -kSideStep},
-                       {kSideStep, kSideStep}}},
-        .cellsBlock = false,  // it looks ahead instead (BlockedAhead)
-        .owner = world::kEnemyOwned,
-        .spawnStart = 2380,
-        .spawnBox = 82,
-        .spawnDirection = -1,  // up and to the left, away from the bottom-right corner
-    };
-    return side;
-}
 }  // namespace
 
-ClsEnRobots::ClsEnRobots(UnitServices& services) : RobotUnit(services, EnemySide()) {}
+ClsEnRobots::ClsEnRobots(UnitServices& services) : RobotUnit(services, RedSide()) {}
 
 void ClsEnRobots::StartErrand(int16_t Index, RobotRecord& r) {
     r.SavedOrderX = r.SavedOrderY = 0;

@@ -32,17 +32,18 @@ struct PictureSize {
 
 // Every picture the game loads, at the size its blits take from it.
 const PictureSize kPictures[] = {
-    {"robot1.bmp", 164, 1968},     {"robot.bmp", 144, 1728}, {"robot0.bmp", 164, 1968},
-    {"robot3.bmp", 160, 1920},     {"tile1.bmp", 130, 130},  {"tile2.bmp", 130, 130},
-    {"Base0.bmp", 130, 130},       {"Base1.bmp", 130, 130},  {"Base2.bmp", 130, 130},
-    {"barra.bmp", 640, 115},       {"myfont.bmp", 390, 15},  {"Vline.bmp", 1, 1},
-    {"mouse.bmp", 23, 29},         {"SmallMap.bmp", 78, 78}, {"smscreen.bmp", 20, 14},
-    {"smsspos.bmp", 2, 2},         {"smsepos.bmp", 2, 2},    {"smblock.bmp", 4, 4},
-    {"smnode1.bmp", 4, 4},         {"smnode2.bmp", 4, 4},    {"explosion1.bmp", 1860, 128},
-    {"explosion2.bmp", 2108, 128}, {"live.bmp", 71, 4},      {"live1.bmp", 71, 4},
-    {"bullets.bmp", 3, 3},         {"bulletr.bmp", 3, 3},    {"Sbullet.bmp", 6, 6},
-    {"Rbullet.bmp", 6, 6},         {"win.bmp", 200, 100},    {"lose.bmp", 200, 100},
-    {"Slogo.bmp", 640, 480},       {"again.bmp", 200, 22},   {"controls.bmp", 380, 250},
+    {"robot1.bmp", 164, 1968},     {"robot.bmp", 144, 1728},      {"robot0.bmp", 164, 1968},
+    {"robot3.bmp", 160, 1920},     {"tile1.bmp", 130, 130},       {"tile2.bmp", 130, 130},
+    {"Base0.bmp", 130, 130},       {"Base1.bmp", 130, 130},       {"Base2.bmp", 130, 130},
+    {"barra.bmp", 640, 115},       {"barra2.bmp", 640, 115},      {"myfont.bmp", 390, 15},
+    {"Vline.bmp", 1, 1},           {"mouse.bmp", 23, 29},         {"SmallMap.bmp", 78, 78},
+    {"smscreen.bmp", 20, 14},      {"smsspos.bmp", 2, 2},         {"smsepos.bmp", 2, 2},
+    {"smblock.bmp", 4, 4},         {"smnode1.bmp", 4, 4},         {"smnode2.bmp", 4, 4},
+    {"explosion1.bmp", 1860, 128}, {"explosion2.bmp", 2108, 128}, {"live.bmp", 71, 4},
+    {"live1.bmp", 71, 4},          {"bullets.bmp", 3, 3},         {"bulletr.bmp", 3, 3},
+    {"Sbullet.bmp", 6, 6},         {"Rbullet.bmp", 6, 6},         {"win.bmp", 200, 100},
+    {"lose.bmp", 200, 100},        {"draw.bmp", 200, 100},        {"Slogo.bmp", 640, 480},
+    {"again.bmp", 200, 22},        {"controls.bmp", 380, 250},
 };
 
 TEST(AssetTable, EveryPictureLoadsAtItsSize) {
@@ -68,6 +69,7 @@ const Region kRegions[] = {
     // Holes the game relies on.
     {"smscreen.bmp", 1, 1, 19, 13, true},
     {"barra.bmp", 222, 397 - 365, 479, 419 - 365, true},  // acknowledgement message window
+    {"barra2.bmp", 222, 397 - 365, 479, 419 - 365, true},
     {"Base0.bmp", 0, 0, 6, 6, true},
     {"Base1.bmp", 124, 0, 130, 6, true},
     {"Base2.bmp", 0, 124, 6, 130, true},
@@ -81,6 +83,8 @@ const Region kRegions[] = {
     {"mouse.bmp", 0, 0, 1, 1, false},  // the hot spot is visible
     {"barra.bmp", 0, 0, 640, 397 - 365, false},
     {"barra.bmp", 0, 419 - 365, 640, 115, false},
+    {"barra2.bmp", 0, 0, 640, 397 - 365, false},
+    {"barra2.bmp", 0, 419 - 365, 640, 115, false},
     // Pictures without any transparent pixel.
     {"tile1.bmp", 0, 0, 130, 130, false},
     {"tile2.bmp", 0, 0, 130, 130, false},
@@ -89,6 +93,7 @@ const Region kRegions[] = {
     {"live1.bmp", 0, 0, 71, 4, false},
     {"win.bmp", 0, 0, 200, 100, false},
     {"lose.bmp", 0, 0, 200, 100, false},
+    {"draw.bmp", 0, 0, 200, 100, false},
     {"Slogo.bmp", 0, 0, 640, 480, false},
     // Plates with rounded corners: transparent at the very corner, solid inside.
     {"again.bmp", 0, 0, 1, 1, true},

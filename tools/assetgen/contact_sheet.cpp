@@ -22,12 +22,12 @@ namespace assetgen {
 namespace {
 
 // Every picture the game loads, in its loading order.
-constexpr std::array<const char*, 33> kPictures{
-    "robot1",     "robot",   "robot0",  "robot3",  "tile1",   "tile2",   "Base0",
-    "Base1",      "Base2",   "barra",   "myfont",  "Vline",   "mouse",   "SmallMap",
-    "smscreen",   "smsspos", "smsepos", "smblock", "smnode1", "smnode2", "explosion1",
-    "explosion2", "live",    "live1",   "bullets", "bulletr", "Sbullet", "Rbullet",
-    "win",        "lose",    "Slogo",   "again",   "controls"};
+constexpr std::array<const char*, 35> kPictures{
+    "robot1",     "robot",      "robot0",  "robot3",  "tile1",   "tile2",   "Base0",
+    "Base1",      "Base2",      "barra",   "barra2",  "myfont",  "Vline",   "mouse",
+    "SmallMap",   "smscreen",   "smsspos", "smsepos", "smblock", "smnode1", "smnode2",
+    "explosion1", "explosion2", "live",    "live1",   "bullets", "bulletr", "Sbullet",
+    "Rbullet",    "win",        "lose",    "draw",    "Slogo",   "again",   "controls"};
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr Rgb kBackground{30, 30, 36};
@@ -232,8 +232,8 @@ void WriteContactSheet(const Path& assetDir, const Path& pngFile) {
     const Image frame = TestFrame(pictures, frameLabels, 0, 0);
     items.push_back(
         {"test frame (not a file): robots on tile1.bmp, shots one pass after firing", &frame, 1});
-    std::vector<std::string> order{"Slogo.bmp",    "win.bmp",        "lose.bmp",      "again.bmp",
-                                   "controls.bmp", "explosion2.bmp", "explosion1.bmp"};
+    std::vector<std::string> order{"Slogo.bmp", "win.bmp",      "lose.bmp",       "draw.bmp",
+                                   "again.bmp", "controls.bmp", "explosion2.bmp", "explosion1.bmp"};
     for (size_t i = 4; i < pictures.size(); ++i)
         if (std::find(order.begin(), order.end(), pictures[i].name) == order.end())
             order.push_back(pictures[i].name);

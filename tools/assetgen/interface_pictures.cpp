@@ -12,7 +12,8 @@ void GenerateInterfacePictures(const Path& out) {
     WriteBmp(terrain::ObstacleTile(), out / "tile2.bmp");
     for (int owner = 0; owner < 3; ++owner)
         WriteBmp(terrain::BaseTile(owner), out / ("Base" + std::to_string(owner) + ".bmp"));
-    WriteBmp(ui::StatusBar(), out / "barra.bmp");
+    WriteBmp(ui::StatusBar(Side::Player), out / "barra.bmp");
+    WriteBmp(ui::StatusBar(Side::Enemy), out / "barra2.bmp");
     WriteBmp(font::BitmapFont(), out / "myfont.bmp");
     WriteBmp(ui::LineSource(), out / "Vline.bmp");
     WriteBmp(ui::Cursor(), out / "mouse.bmp");
@@ -29,8 +30,9 @@ void GenerateInterfacePictures(const Path& out) {
     WriteBmp(ui::Shot(Side::Player, 1), out / "bulletr.bmp");
     WriteBmp(ui::Shot(Side::Enemy, 2), out / "Sbullet.bmp");
     WriteBmp(ui::Shot(Side::Player, 2), out / "Rbullet.bmp");
-    WriteBmp(ui::EndPanel(true), out / "win.bmp");
-    WriteBmp(ui::EndPanel(false), out / "lose.bmp");
+    WriteBmp(ui::EndPanel(ui::Outcome::Victory), out / "win.bmp");
+    WriteBmp(ui::EndPanel(ui::Outcome::Defeat), out / "lose.bmp");
+    WriteBmp(ui::EndPanel(ui::Outcome::Draw), out / "draw.bmp");
     WriteBmp(ui::TitleScreen(), out / "Slogo.bmp");
     WriteBmp(ui::PlayAgainStrip(), out / "again.bmp");
     WriteBmp(ui::ControlsHelp(), out / "controls.bmp");

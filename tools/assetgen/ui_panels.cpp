@@ -1,6 +1,7 @@
-// The victory and defeat panels shown over the last frame of a match.
+// The victory, defeat and draw panels shown over the last frame of a match.
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "draw_canvas.h"
 #include "draw_lettering.h"
@@ -15,7 +16,39 @@ using draw::Field;
 using draw::Rgb255;
 using draw::Smoothstep;
 
-Image EndPanel(bool victory) {
+namespace {
+/// What tells the panels apart: the screen's tint and glow, and the lettering.
+struct PanelLook {
+    Color glow, screenTop, screenBottom;
+    const char* word;
+    const char* line;
+    Color letterTop, letterBottom;
+    bool chrome;
+    Color lineColour;
+};
+
+PanelLook LookOf(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Victory:
+            return {Rgb255(60, 200, 110),   Rgb255(16, 40, 34),    Rgb255(8, 18, 16),    "VICTORY",
+                    "MISSION ACCOMPLISHED", Rgb255(255, 246, 190), Rgb255(214, 140, 30), true,
+                    Rgb255(170, 240, 190)};
+        case Outcome::Defeat:
+            return {Rgb255(230, 50, 30),  Rgb255(44, 14, 12),    Rgb255(18, 8, 8),    "DEFEAT",
+                    "MISSION FAILED",     Rgb255(255, 150, 120), Rgb255(150, 20, 12), false,
+                    Rgb255(255, 170, 150)};
+        case Outcome::Draw:
+            // Neither side's colour: amber light behind steel lettering.
+            return {Rgb255(225, 165, 50),    Rgb255(40, 33, 16),    Rgb255(17, 15, 9),     "DRAW",
+                    "FORCES EVENLY MATCHED", Rgb255(250, 252, 255), Rgb255(120, 134, 156), true,
+                    Rgb255(245, 215, 150)};
+    }
+    throw std::invalid_argument("end panel: unknown outcome");
+}
+}  // namespace
+
+Image EndPanel(Outcome outcome) {
+    const PanelLook look = LookOf(outcome);
     constexpr int W = 200, H = 100, kFrame = 7;
     // Height map of the frame: a bevelled metal border around a sunken screen.
     Field height(W, H);
@@ -31,9 +64,9 @@ Image EndPanel(bool victory) {
             for (int x = cx - 2; x <= cx + 2; ++x)
                 if (std::hypot(x - cx, y - cy) < 2.3f) height.At(x, y) += 1.5f;
 
-    const Color glowColour = victory ? Rgb255(60, 200, 110) : Rgb255(230, 50, 30);
-    const Color screenTop = victory ? Rgb255(16, 40, 34) : Rgb255(44, 14, 12);
-    const Color screenBottom = victory ? Rgb255(8, 18, 16) : Rgb255(18, 8, 8);
+    const Color glowColour = look.glow;
+    const Color screenTop = look.screenTop;
+    const Color screenBottom = look.screenBottom;
     const draw::TileNoise brushed(701);
     Canvas c(W, H);
     for (int y = 0; y < H; ++y)
@@ -44,7 +77,8 @@ Image EndPanel(bool victory) {
                 const float highlight = 0.4f * draw::Specular(height, x, y, 1.0f, 20);
                 const Color metal =
                     Rgb255(96, 102, 112) * (0.9f + 0.15f * brushed.At(x * 0.05f, y, 64));
-                c.At(x, y) = metal * (0.35f + 0.65f * lambert) + Color{highlight, highlight, highlight};
+                c.At(x, y) =
+                    metal * (0.35f + 0.65f * lambert) + Color{highlight, highlight, highlight};
             } else {
                 // Screen with a glow behind the lettering and faint scan lines.
                 const float t = static_cast<float>(y) / H;
@@ -59,7 +93,7 @@ Image EndPanel(bool victory) {
         }
 
     const font::TrueType big(font::Face::SansBold, 33);
-    const Field word = big.Render(victory ? "VICTORY" : "DEFEAT");
+    const Field word = big.Render(look.word);
     draw::BevelStyle style;
     style.bevel = 3;
     style.relief = 1.4f;
@@ -67,18 +101,13 @@ Image EndPanel(bool victory) {
     style.shadowDx = 3, style.shadowDy = 3, style.shadowBlur = 3;
     style.glow = glowColour * 0.6f;
     style.glowRadius = 6;
-    if (victory) {
-        style.top = Rgb255(255, 246, 190), style.bottom = Rgb255(214, 140, 30);
-        style.chrome = true;
-    } else {
-        style.top = Rgb255(255, 150, 120), style.bottom = Rgb255(150, 20, 12);
-    }
+    style.top = look.letterTop, style.bottom = look.letterBottom;
+    style.chrome = look.chrome;
     draw::BevelText(c, word, (W - word.Width()) / 2, 14, style);
 
     const font::TrueType small(font::Face::SansBold, 10, true);
-    const Field line = small.Render(victory ? "MISSION ACCOMPLISHED" : "MISSION FAILED");
-    draw::PaintText(c, line, (W - line.Width()) / 2, 66,
-                    victory ? Rgb255(170, 240, 190) : Rgb255(255, 170, 150), Rgb255(8, 8, 8));
+    const Field line = small.Render(look.line);
+    draw::PaintText(c, line, (W - line.Width()) / 2, 66, look.lineColour, Rgb255(8, 8, 8));
     return c.ToImage();
 }
 

@@ -13,8 +13,9 @@ namespace assetgen::ui {
 
 enum class Side { Player, Enemy };
 
-/// 640 x 115 console drawn at the bottom of the screen.
-Image StatusBar();
+/// 640 x 115 console drawn at the bottom of the screen, as the player of side `own` sees it:
+/// their force named on the left, over their figures.
+Image StatusBar(Side own);
 /// 1 x 1 source of every line the game draws (selection boxes, health frames, drag band).
 Image LineSource();
 /// 23 x 29 arrow pointing at its top-left pixel, the hot spot.
@@ -31,8 +32,10 @@ Image MinimapMark(int owner);
 Image HealthFill(Side side);
 /// A shot: kind 1 is 3 x 3, kind 2 is 6 x 6.
 Image Shot(Side side, int kind);
+/// How a match ended for the player who sees the panel; a draw only between two players.
+enum class Outcome { Victory, Defeat, Draw };
 /// 200 x 100 panel shown when the match ends.
-Image EndPanel(bool victory);
+Image EndPanel(Outcome outcome);
 /// 640 x 480 title screen.
 Image TitleScreen();
 /// 380 x 250 help the game shows over the match on F1: every control.

@@ -201,7 +201,7 @@ void Heading(Canvas& canvas, const font::TrueType& face, const std::string& text
 
 }  // namespace
 
-Image StatusBar() {
+Image StatusBar(Side own) {
     Canvas canvas = Shade(BuildConsole());
     // Rules between the rows of numbers.
     const std::vector<int> rules{Row(kKillsY - 1), Row(kLossesY - 1)};
@@ -221,12 +221,16 @@ Image StatusBar() {
                     kClockScreen.x0 + (kClockScreen.x1 - kClockScreen.x0 - time.Width()) / 2,
                     kClockScreen.y0 - time.Height() - 1, Rgb255(196, 202, 210), Rgb255(16, 18, 20));
 
+    // The player's own force on the left, over their own figures.
     const Color blue = Rgb255(90, 160, 255), red = Rgb255(255, 96, 70);
-    Lamp(canvas, 110, Row(414) + 0.5f, blue);
-    Heading(canvas, headings, "BLUE FORCE", 120, Row(408), blue);
-    const Field redTitle = headings.Render("RED FORCE");
-    Lamp(canvas, 626, Row(414) + 0.5f, red);
-    Heading(canvas, headings, "RED FORCE", 616 - redTitle.Width(), Row(408), red);
+    const bool blueLeft = own == Side::Player;
+    const char* const left = blueLeft ? "BLUE FORCE" : "RED FORCE";
+    const char* const right = blueLeft ? "RED FORCE" : "BLUE FORCE";
+    Lamp(canvas, 110, Row(414) + 0.5f, blueLeft ? blue : red);
+    Heading(canvas, headings, left, 120, Row(408), blueLeft ? blue : red);
+    const Field rightTitle = headings.Render(right);
+    Lamp(canvas, 626, Row(414) + 0.5f, blueLeft ? red : blue);
+    Heading(canvas, headings, right, 616 - rightTitle.Width(), Row(408), blueLeft ? red : blue);
     const Field scanner = labels.Render("TACTICAL");
     draw::PaintText(canvas, scanner, kMinimapBezel.x0 + 4, 8, Rgb255(150, 158, 168),
                     Rgb255(16, 18, 20));
