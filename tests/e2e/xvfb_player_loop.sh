@@ -257,7 +257,12 @@ second=$(awk -F, '$3 >= 20 { past = 1 } past && $2 == 0 && $3 == 0 { print; exit
     fail "the second match does not start at zero: $second"
 [ "$(echo "$first" | jq -c '.[9]')" != "$(echo "$second" | jq -c '.[9]')" ] ||
     fail "the second match has the first one's pads"
-REPLAY_PAUSE_AFTER=2.5 "$(dirname "$0")/xvfb_replay_window.sh" "$bin" "$out/loop.rec" \
-    "$out/window-replay" || fail "the window replay of the recording"
+# Paused 2.5 s into the match, before the recorded P: after the title as long as it was
+# recorded (a busy machine may have taken seconds to show it).
+titleMs=$(awk '$2 == "clock" { sub(/x.*/, "", $3); if ($1 == "title" && !t) t = $3
+                               if ($1 == "0") { print $3 - t; exit } }' "$out/loop.rec")
+REPLAY_PAUSE_AFTER=$(awk -v t="$titleMs" 'BEGIN { print t / 1000 + 2.5 }') \
+    "$(dirname "$0")/xvfb_replay_window.sh" "$bin" "$out/loop.rec" "$out/window-replay" ||
+    fail "the window replay of the recording"
 echo "the loop: defaults on garbage, pause, focus, volume, play again, settings and record kept," \
      "the recording replayed: $(cat "$out/headless.txt")"
