@@ -834,6 +834,9 @@ void State::Accept() {
             return;
         }
         if (connections < options.maxConnections && !stopping) {
+            // A pass is a few bytes that must leave at once, not wait for the last one's ack.
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             auto self = shared_from_this();
             std::make_shared<HttpSession>(self, std::move(socket), Slot(self))->Read();
         }

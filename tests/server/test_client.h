@@ -19,6 +19,7 @@ class TestClient {
         namespace asio = boost::asio;
         asio::ip::tcp::endpoint at(asio::ip::make_address("127.0.0.1"), port);
         boost::beast::get_lowest_layer(ws_).connect(at);
+        boost::beast::get_lowest_layer(ws_).socket().set_option(asio::ip::tcp::no_delay(true));
         ws_.handshake("127.0.0.1:" + std::to_string(port), path);
         ws_.control_callback([](auto, auto) {});  // pongs to the server's pings are Beast's
     }
