@@ -652,7 +652,9 @@ void Player::StartClose() {
 void Player::ServerClosing() {
     if (match_) {
         const std::shared_ptr<Match> match = match_;
-        match->ServerClosing();
+        match->ServerClosing();  // tells both sides
+    } else if (greeted_) {
+        Send("ended server-closing");
     }
     Close(websocket::close_code::going_away, "the server is closing");
 }

@@ -268,8 +268,11 @@ TEST(Server, StoppingTellsEveryPlayerAndEndsTheRecordings) {
     EXPECT_EQ(Said(*waiting), "welcome 1");
     waiting->Send("host");
     EXPECT_TRUE(Said(*waiting).starts_with("hosted "));
+    auto greeted = f.Client();  // neither hosting nor joining yet
+    greeted->Send("hello 1 page");
+    EXPECT_EQ(Said(*greeted), "welcome 1");
     f.server->Signal(SIGTERM);
-    for (TestClient* c : {p.blue.get(), p.red.get(), waiting.get()}) {
+    for (TestClient* c : {p.blue.get(), p.red.get(), waiting.get(), greeted.get()}) {
         EXPECT_EQ(Said(*c), "ended server-closing");
         EXPECT_EQ(c->WaitClosed(), 1001);
     }
