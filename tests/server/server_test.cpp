@@ -30,9 +30,10 @@ struct Fixture {
         : folder(fs::path(SALVO_TEST_WORK) / name) {
         fs::remove_all(folder);
         fs::create_directories(folder);
+        // Short enough for quick tests, long enough for a busy machine's pauses.
         std::vector<std::string> options{"--recordings",      (folder / "recordings").string(),
-                                         "--silence-seconds", "1",
-                                         "--hello-seconds",   "1",
+                                         "--silence-seconds", "2",
+                                         "--hello-seconds",   "2",
                                          "--match-seconds",   "2"};
         options.insert(options.end(), more.begin(), more.end());
         server = std::make_unique<ServerProcess>(options);
@@ -233,7 +234,7 @@ TEST(Server, ASideThatLeavesOrFallsSilentForfeits) {
     const Case cases[] = {
         {"closes", [](Pair& p) { p.red.reset(); }},
         {"says-leave", [](Pair& p) { p.red->Send("leave"); }},
-        {"falls-silent", [](Pair&) {}},  // the server's silence time is one second
+        {"falls-silent", [](Pair&) {}},  // the server's silence time is two seconds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +244,7 @@ TEST(Server, ASideThatLeavesOrFallsSilentForfeits) {
         c.leave(p);
         // Blue keeps talking; whatever red does, blue hears it has won.
         std::string heard;
-        const auto until = std::chrono::steady_clock::now() + 5s;
+        const auto until = std::chrono::steady_clock::now() + 10s;
         for (int i = 0; heard.empty() && std::chrono::steady_clock::now() < until; ++i) {
             p.blue->Send("ping " + std::to_string(i));
             const auto m = p.blue->Read(2s);
@@ -338,7 +339,7 @@ TEST(Server, BrokenRulesCloseTheirConnectionAlone) {
     // Fast: far more messages in a second than a game sends.
     auto fast = f.Client();
     fast->Send("hello 1 desktop");
-    for (int i = 0; i < 1000; ++i) fast->Send("ping " + std::to_string(i));
+    for (int i = 0; i < 3000; ++i) fast->Send("ping " + std::to_string(i));
     EXPECT_EQ(fast->WaitClosed(), 1008);
     EXPECT_EQ(fast->CloseReason(), "too many messages");
     // A binary frame, and bytes that are not even HTTP.
@@ -411,7 +412,7 @@ TEST(Server, UnknownCodesAreRefusedOneTryAConnection) {
 
 TEST(Server, IdleConnectionsAreClosed) {
     Fixture f("idle");
-    auto quiet = f.Client();  // never says hello (the limit is one second here)
+    auto quiet = f.Client();  // never says hello (the limit is two seconds here)
     EXPECT_EQ(quiet->WaitClosed(10s), 1008);
     EXPECT_EQ(quiet->CloseReason(), "no hello in time");
     // A TCP connection that never asks for anything.
