@@ -36,8 +36,13 @@ port_of() {  # NAME
 east=$(port_of east)
 west=$(port_of west)
 
-# The proxy's port: one the system has just given out, free again.
-proxy=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# The proxy's port: one of the ephemeral range that nobody listens on.
+proxy=""
+for _ in $(seq 50); do
+    candidate=$((49152 + RANDOM % 16000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then proxy=$candidate; break; fi
+done
+[ -n "$proxy" ] || fail "no free port for the proxy"
 cat >"$out/haproxy.cfg" <<CONFIG
 global
     log stderr format short local0 warning
@@ -64,6 +69,7 @@ CONFIG
 pids+=($!)
 for _ in $(seq 100); do
     (exec 3<>"/dev/tcp/127.0.0.1/$proxy") 2>/dev/null && break
+    kill -0 "${pids[-1]}" 2>/dev/null || fail "haproxy ended: $(cat "$out/haproxy.log")"
     sleep 0.05
 done
 
