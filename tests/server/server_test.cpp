@@ -261,26 +261,33 @@ TEST(Server, ASideThatLeavesOrFallsSilentForfeits) {
 }
 
 TEST(Server, StoppingTellsEveryPlayerAndEndsTheRecordings) {
-    Fixture f("stopping");
-    Pair p = Play(f);
-    EmptyPasses(p, 0, 5);
-    auto waiting = f.Client();  // a host still waiting for a friend
-    waiting->Send("hello 1 desktop");
-    EXPECT_EQ(Said(*waiting), "welcome 1");
-    waiting->Send("host");
-    EXPECT_TRUE(Said(*waiting).starts_with("hosted "));
-    auto greeted = f.Client();  // neither hosting nor joining yet
-    greeted->Send("hello 1 page");
-    EXPECT_EQ(Said(*greeted), "welcome 1");
-    f.server->Signal(SIGTERM);
-    for (TestClient* c : {p.blue.get(), p.red.get(), waiting.get(), greeted.get()}) {
-        EXPECT_EQ(Said(*c), "ended server-closing");
-        EXPECT_EQ(c->WaitClosed(), 1001);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        Fixture f("stopping-" + std::to_string(signal));
+        Pair p = Play(f);
+        EmptyPasses(p, 0, 5);
+        auto waiting = f.Client();  // a host still waiting for a friend
+        waiting->Send("hello 1 desktop");
+        EXPECT_EQ(Said(*waiting), "welcome 1");
+        waiting->Send("host");
+        EXPECT_TRUE(Said(*waiting).starts_with("hosted "));
+        auto greeted = f.Client();  // neither hosting nor joining yet
+        greeted->Send("hello 1 page");
+        EXPECT_EQ(Said(*greeted), "welcome 1");
+        auto deaf = f.Client();  // reads nothing more: never answers the close
+        deaf->Send("hello 1 page");
+        EXPECT_EQ(Said(*deaf), "welcome 1");
+        f.server->Signal(signal);
+        for (TestClient* c : {p.blue.get(), p.red.get(), waiting.get(), greeted.get()}) {
+            EXPECT_EQ(Said(*c), "ended server-closing");
+            EXPECT_EQ(c->WaitClosed(), 1001);
+        }
+        // Whatever the deaf client does, the server is gone well within 10 s.
+        EXPECT_EQ(f.server->Wait(10s), 0);
+        const auto recordings = f.Recordings();
+        ASSERT_EQ(recordings.size(), 1u);
+        EXPECT_EQ(recordings[0].back(), "4 stop server-closing");
     }
-    EXPECT_EQ(f.server->Wait(10s), 0);
-    const auto recordings = f.Recordings();
-    ASSERT_EQ(recordings.size(), 1u);
-    EXPECT_EQ(recordings[0].back(), "4 stop server-closing");
 }
 
 TEST(Server, AFourthPauseIsRefused) {
