@@ -9,8 +9,9 @@ set(SALVO_INSTALL_DIR lib/salvo)
 # The name software centres know the game by: reversed domain of its home page, then the name.
 set(SALVO_APP_ID example.salvo.Salvo)
 
-# The headless runner comes along: it replays the matches the game records.
-install(TARGETS salvo salvo-headless RUNTIME DESTINATION ${SALVO_INSTALL_DIR})
+# The headless runner comes along: it replays the matches the game records; and the match
+# server, for network matches.
+install(TARGETS salvo salvo-headless salvo-server RUNTIME DESTINATION ${SALVO_INSTALL_DIR})
 install(DIRECTORY ${SALVO_ASSETS}/ DESTINATION ${SALVO_INSTALL_DIR}
         FILES_MATCHING PATTERN "map1.txt" PATTERN "*.bmp" PATTERN "*.wav" PATTERN "*.mid")
 
@@ -26,7 +27,7 @@ endif()
 # Each launcher is a relative link: the kernel follows it, so the program still sees its folder.
 # Both of its folders lie one level below the prefix, as lib/salvo does.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/launcher)
-foreach(program salvo salvo-headless)
+foreach(program salvo salvo-headless salvo-server)
     file(CREATE_LINK ../${SALVO_INSTALL_DIR}/${program} ${CMAKE_BINARY_DIR}/launcher/${program}
          SYMBOLIC)
     install(FILES ${CMAKE_BINARY_DIR}/launcher/${program} DESTINATION \${SALVO_LAUNCHER_DIR})
@@ -61,14 +62,16 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/salvo.metainfo.xml.in
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${SALVO_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-foreach(page salvo.6 salvo-headless.6)
+foreach(page salvo.6 salvo-headless.6 salvo-server.6)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/${page} ${CMAKE_BINARY_DIR}/packaging/${page}
                    @ONLY)
 endforeach()
 set(doc_sources ${CMAKE_BINARY_DIR}/packaging/salvo.6 ${CMAKE_BINARY_DIR}/packaging/salvo-headless.6
+                ${CMAKE_BINARY_DIR}/packaging/salvo-server.6
                 ${PROJECT_SOURCE_DIR}/packaging/changelog)
 set(doc_outputs ${CMAKE_BINARY_DIR}/packaging/salvo.6.gz
                 ${CMAKE_BINARY_DIR}/packaging/salvo-headless.6.gz
+                ${CMAKE_BINARY_DIR}/packaging/salvo-server.6.gz
                 ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 foreach(source output IN ZIP_LISTS doc_sources doc_outputs)
     add_custom_command(OUTPUT ${output} COMMAND gzip -9nc ${source} > ${output}
@@ -78,6 +81,7 @@ add_custom_target(packaging_docs ALL DEPENDS ${doc_outputs})
 # ./run builds the game and its replayer alone; what it built must install and package as it is.
 add_dependencies(salvo packaging_docs)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/salvo.6.gz ${CMAKE_BINARY_DIR}/packaging/salvo-headless.6.gz
+              ${CMAKE_BINARY_DIR}/packaging/salvo-server.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/salvo)

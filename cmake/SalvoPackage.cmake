@@ -29,7 +29,10 @@ the pads it holds. When the clock reaches ten minutes the side with more
 points wins; a tie is a defeat.
 
 Select robots with a click or a band and send them with a right click; they
-fight on their own, explode when destroyed and come back near their corner.")
+fight on their own, explode when destroyed and come back near their corner.
+
+Two players can play one match over the network through salvo-server, the
+match server that comes with the game.")
 # dpkg sets the owner; files are root's in the package whoever builds it.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

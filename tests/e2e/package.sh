@@ -38,7 +38,7 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&
 # cpack builds what the package holds in the open, and nothing else: no test, no benchmark.
 grep -q 'Built target salvo$' "$out/cpack.log" ||
     fail "cpack does not show the build's progress: $(cat "$out/cpack.log")"
-! grep -qE 'salvo_tests|asset_tests|salvo_bench|x_grab_state|salvo-random-script' "$out/cpack.log" ||
+! grep -qE 'salvo_tests|server_tests|asset_tests|salvo_bench|x_grab_state|salvo-random-script' "$out/cpack.log" ||
     fail "cpack builds what the package does not hold: $(cat "$out/cpack.log")"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = salvo ] || fail "the package is called $(field Package)"
@@ -49,8 +49,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # Every path in the package, without the leading "./"; directories end in "/".
 dpkg-deb -c "$deb" | awk '{ sub(/^\.\//, "", $6); print $6 }' | sed '/^$/d' | sort >"$out/contents"
 expected=(usr/games/salvo usr/lib/salvo/salvo usr/games/salvo-headless usr/lib/salvo/salvo-headless
+          usr/games/salvo-server usr/lib/salvo/salvo-server
           "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml"
           usr/share/man/man6/salvo.6.gz usr/share/man/man6/salvo-headless.6.gz
+          usr/share/man/man6/salvo-server.6.gz
           usr/share/doc/salvo/copyright usr/share/doc/salvo/changelog.gz)
 for size in 128 64 48 32; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/salvo.png"); done
 # Every data file the build generated for the game.
@@ -70,6 +72,10 @@ dpkg-deb -x "$deb" "$root"
 [ -x "$root/usr/lib/salvo/salvo" ] || fail "the program is not executable"
 [ "$(readlink "$root/usr/games/salvo-headless")" = ../lib/salvo/salvo-headless ] ||
     fail "the replay launcher does not lead to the runner: $(readlink "$root/usr/games/salvo-headless")"
+[ "$(readlink "$root/usr/games/salvo-server")" = ../lib/salvo/salvo-server ] ||
+    fail "the server's launcher does not lead to it: $(readlink "$root/usr/games/salvo-server")"
+zcat "$root/usr/share/man/man6/salvo-server.6.gz" | grep -q "^\.TH SALVO\\\\-SERVER 6 .*\"Salvo $version\"" ||
+    fail "salvo-server.6.gz is not the server's manual page"
 for size in 128 64 48 32; do
     icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/salvo.png"
     [ "$(/usr/bin/identify -format '%wx%h' "$icon")" = "${size}x${size}" ] ||
@@ -90,7 +96,9 @@ names=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 for package in timgm6mb-soundfont fonts-dejavu-core; do
     grep -qx "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
-libraries=$(readelf -d "$root/usr/lib/salvo/salvo" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+libraries=$(for program in salvo salvo-server; do
+    readelf -d "$root/usr/lib/salvo/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
+done | sort -u)
 [ -n "$libraries" ] || fail "readelf names no library of the program"
 for library in $libraries; do
     owners=$(dpkg -S "*/$library" 2>/dev/null | grep -v '^diversion by' | sed 's/: .*//' |
@@ -139,6 +147,16 @@ mkdir -p "$home"
     fail "the installed salvo-headless does not answer --version"
 "$system/usr/games/salvo-headless" --passes 1 --png "title:$out/title.png" >/dev/null ||
     fail "the installed salvo-headless cannot draw the title from its data folder"
+# The installed match server answers, listens on this machine and stops on SIGTERM.
+"$system/usr/games/salvo-server" --version | grep -qx "salvo-server $version" ||
+    fail "the installed salvo-server does not answer --version"
+"$system/usr/games/salvo-server" --port 0 >"$out/server.log" 2>&1 &
+server=$!
+for _ in $(seq 50); do grep -q 'listening on 127.0.0.1 port' "$out/server.log" && break; sleep 0.1; done
+grep -q 'listening on 127.0.0.1 port' "$out/server.log" ||
+    fail "the installed salvo-server does not listen: $(cat "$out/server.log")"
+kill -TERM "$server"
+wait "$server" || fail "the installed salvo-server did not end cleanly on SIGTERM: $(cat "$out/server.log")"
 start_xvfb 640x480 "$out/xvfb.log" || fail "Xvfb did not start"
 (cd / && HOME="$home" SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 \
     exec "$system/usr/games/salvo") >"$out/salvo.log" 2>&1 &
