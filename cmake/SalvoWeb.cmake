@@ -17,7 +17,7 @@ file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
     ${SRC}/common/*.cpp ${SRC}/platform/*.cpp ${SRC}/shell/*.cpp ${SRC}/world/*.cpp
     ${SRC}/gfx/*.cpp ${SRC}/units/*.cpp ${SRC}/shots/*.cpp ${SRC}/input/*.cpp ${SRC}/match/*.cpp
     ${SRC}/records/*.cpp
-    ${SRC}/audio/*.cpp ${SRC}/recording/*.cpp ${SRC}/headless/*.cpp ${SRC}/replay/*.cpp
+    ${SRC}/audio/*.cpp ${SRC}/recording/*.cpp ${SRC}/net/*.cpp ${SRC}/headless/*.cpp ${SRC}/replay/*.cpp
     ${SRC}/program/*.cpp)
 # X11's display probe, Linux's pacing clock, the PNG writer of SDL2_image and FluidSynth's
 # song: the page has its own in src/platform/web/.

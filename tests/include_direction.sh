@@ -24,6 +24,7 @@ world 7
 gfx 7
 audio 7
 recording 8
+net 8
 platform 9
 common 9'
 
