@@ -21,7 +21,7 @@ run_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libfluidsy
 run_packages+=(libx11-dev)  # the display probe asks the X server itself
 # The recordings' number text: fast_float reads floats, {fmt} writes them (both headers only).
 run_packages+=(libfast-float-dev libfmt-dev)
-# Boost.Beast on Boost.Asio (headers only): the WebSocket to the match server.
+# The match server and the game's link to it: Boost.Beast on Boost.Asio (headers only).
 run_packages+=(libboost-dev)
 # xwd comes from x11-apps; convert and compare from imagemagick; jq reads the runner's JSON.
 # libclang-rt-14-dev holds libFuzzer and clang's sanitizer run-times (only a recommendation).
@@ -33,6 +33,8 @@ test_packages+=(dpkg-dev lintian desktop-file-utils appstream)
 # window properties with xprop (x11-utils); ss (iproute2) tells whether the game holds a
 # connection to the X server.
 test_packages+=(openbox wmctrl x11-utils iproute2)
+# The match servers' end-to-end test puts two of them behind haproxy.
+test_packages+=(haproxy)
 
 # The page (./run web, and ./test's web stage): emscripten compiles it; dpkg-dev unpacks the
 # libraries' Debian sources (apt-get source); fluidsynth renders the song and oggenc
@@ -46,12 +48,14 @@ run_files=(
     "/usr/share/povray-3.7/include/transforms.inc povray-includes"
     "/usr/share/sounds/sf2/TimGM6mb.sf2 timgm6mb-soundfont"
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf fonts-dejavu-core"
+    "/usr/include/boost/beast/websocket.hpp libboost-dev"
 )
 test_files=(
     "/usr/bin/convert imagemagick"
     "/usr/bin/compare imagemagick"
     "/usr/bin/dpkg-shlibdeps dpkg-dev"
     "/etc/xdg/openbox/rc.xml openbox"
+    "/usr/sbin/haproxy haproxy"
 )
 
 web_files=(

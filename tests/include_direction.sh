@@ -9,9 +9,11 @@ set -euo pipefail
 src=${1:?usage: include_direction.sh SRC_FOLDER}
 cd "$src"
 
-# Top folder and level; "." holds the two programs' mains, program/ the real program's runs.
+# Top folder and level; "." holds the programs' mains, program/ the real program's runs,
+# server/ the match server; net/ the network protocol's messages, for the server and the game.
 levels='. 0
 program 0
+server 0
 replay 1
 headless 1
 shell 2

@@ -16,8 +16,8 @@ namespace {
 
 /// Two games joined by a wire that takes `latency` of the sender's passes to deliver.
 struct TwoGames {
-    Lockstep blue{NetSide::Blue};
-    Lockstep red{NetSide::Red};
+    Lockstep blue{Side::blue};
+    Lockstep red{Side::red};
     struct InFlight {
         int64_t arrives;  ///< the tick at which it arrives
         PassMessage message;
@@ -102,7 +102,7 @@ TEST(LockstepTest, ACommandTakesEffectTheDelayAfterItIsGiven) {
 }
 
 TEST(LockstepTest, AShrinkingDelayWaitsForTheStepsAndKeepsWhatWasGiven) {
-    Lockstep game(NetSide::Blue);
+    Lockstep game(Side::blue);
     EXPECT_EQ(game.Due(8).size(), 9u);  // passes 0 to 8
     game.Give("resume");
     EXPECT_TRUE(game.Due(2).empty());  // 8 is sent already: nothing new
@@ -115,7 +115,7 @@ TEST(LockstepTest, AShrinkingDelayWaitsForTheStepsAndKeepsWhatWasGiven) {
 }
 
 TEST(LockstepTest, AMessageOutOfOrderIsRefused) {
-    Lockstep game(NetSide::Red);
+    Lockstep game(Side::red);
     ASSERT_FALSE(game.Received({0, ""}));
     for (const int64_t pass : {0, 2, -1}) {
         const std::optional<LockstepError> error = game.Received({pass, ""});

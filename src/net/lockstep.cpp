@@ -43,7 +43,7 @@ std::optional<PassToStep> Lockstep::Step() {
     PassToStep step{next_++, std::move(mine_.front()), std::move(theirs_.front())};
     mine_.pop_front();
     theirs_.pop_front();
-    if (local_ == NetSide::Red) std::swap(step.blue, step.red);
+    if (local_ == Side::red) std::swap(step.blue, step.red);
     return step;
 }
 

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "net/protocol.h"
+
 namespace salvo::net {
 
-/// The two sides of a versus match; blue hosts, red joins. Within a pass blue's commands are
-/// applied first, on both machines alike.
-enum class NetSide : uint8_t { Blue, Red };
 
 /// One side's commands for one pass, in the protocol's text form ("" when it gave none).
 struct PassMessage {
@@ -23,7 +22,7 @@ struct PassMessage {
     friend bool operator==(const PassMessage&, const PassMessage&) = default;
 };
 
-/// Both sides' commands for the pass to step now.
+/// Both sides' commands for the pass to step now; blue's are applied first, on both machines.
 struct PassToStep {
     int64_t pass = 0;
     std::string blue;
@@ -37,7 +36,7 @@ struct LockstepError {
 
 class Lockstep {
   public:
-    explicit Lockstep(NetSide local) : local_(local) {}
+    explicit Lockstep(Side local) : local_(local) {}
 
     /// A command the local player gives now (protocol text): it goes with the next pass
     /// message not yet sent, so it takes effect on both machines at that pass.
@@ -64,10 +63,10 @@ class Lockstep {
     int64_t NextPass() const { return next_; }
     /// The first pass not yet sent.
     int64_t NextToSend() const { return nextToSend_; }
-    NetSide Local() const { return local_; }
+    Side Local() const { return local_; }
 
   private:
-    NetSide local_;
+    Side local_;
     int64_t next_ = 0;
     int64_t nextToSend_ = 0;
     int64_t nextToReceive_ = 0;
