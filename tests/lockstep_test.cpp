@@ -14,6 +14,12 @@
 namespace salvo::net {
 namespace {
 
+Command Order(uint8_t robot, int32_t x, int32_t y) {
+    return {Command::Kind::order, {robot}, x, y};
+}
+const Command kPause{Command::Kind::pause, {}, 0, 0};
+const Command kResume{Command::Kind::resume, {}, 0, 0};
+
 /// Two games joined by a wire that takes `latency` of the sender's passes to deliver.
 struct TwoGames {
     Lockstep blue{Side::blue};
@@ -63,9 +69,9 @@ TEST(LockstepTest, BothGamesStepTheSameCommandsAtTheSamePass) {
         SCOPED_TRACE("delay " + std::to_string(c.delay) + ", latency " + std::to_string(c.latency));
         TwoGames games;
         for (int i = 0; i < 300; ++i) {
-            if (i % 7 == 0) games.blue.Give("order 0,1 " + std::to_string(i) + " 40");
-            if (i % 11 == 0) games.red.Give("order 5 " + std::to_string(i) + " 600");
-            if (i == 50) games.red.Give("pause");
+            if (i % 7 == 0) games.blue.Give(Order(1, i, 40));
+            if (i % 11 == 0) games.red.Give(Order(5, i, 600));
+            if (i == 50) games.red.Give(kPause);
             games.Tick(c.delay, c.latency);
         }
         ASSERT_GT(games.redSteps.size(), 50u);
@@ -90,35 +96,35 @@ TEST(LockstepTest, ACommandTakesEffectTheDelayAfterItIsGiven) {
     TwoGames games;
     for (int i = 0; i < 10; ++i) games.Tick(4, 1);
     const int64_t given = games.blue.NextPass();
-    games.blue.Give("order 2 100 100");
-    games.blue.Give("pause");  // two in one pass: both go, in order
+    games.blue.Give(Order(2, 100, 100));
+    games.blue.Give(kPause);  // two in one pass: both go, in order
     for (int i = 0; i < 10; ++i) games.Tick(4, 1);
     for (const PassToStep& s : games.redSteps) {
         if (s.pass == given + 4)
-            EXPECT_EQ(s.blue, "order 2 100 100 ; pause");
+            EXPECT_EQ(s.blue, (std::vector<Command>{Order(2, 100, 100), kPause}));
         else
-            EXPECT_EQ(s.blue, "") << "pass " << s.pass;
+            EXPECT_TRUE(s.blue.empty()) << "pass " << s.pass;
     }
 }
 
 TEST(LockstepTest, AShrinkingDelayWaitsForTheStepsAndKeepsWhatWasGiven) {
     Lockstep game(Side::blue);
     EXPECT_EQ(game.Due(8).size(), 9u);  // passes 0 to 8
-    game.Give("resume");
+    game.Give(kResume);
     EXPECT_TRUE(game.Due(2).empty());  // 8 is sent already: nothing new
     EXPECT_EQ(game.NextToSend(), 9);
-    for (int64_t p = 0; p < 7; ++p) ASSERT_FALSE(game.Received({p, ""}));
+    for (int64_t p = 0; p < 7; ++p) ASSERT_FALSE(game.Received({p, {}}));
     for (int p = 0; p < 7; ++p) ASSERT_TRUE(game.Step());
     const std::vector<PassMessage> due = game.Due(2);  // next is 7: up to 9
     ASSERT_EQ(due.size(), 1u);
-    EXPECT_EQ(due[0], (PassMessage{9, "resume"}));
+    EXPECT_EQ(due[0], (PassMessage{9, {kResume}}));
 }
 
 TEST(LockstepTest, AMessageOutOfOrderIsRefused) {
     Lockstep game(Side::red);
-    ASSERT_FALSE(game.Received({0, ""}));
+    ASSERT_FALSE(game.Received({0, {}}));
     for (const int64_t pass : {0, 2, -1}) {
-        const std::optional<LockstepError> error = game.Received({pass, ""});
+        const std::optional<LockstepError> error = game.Received({pass, {}});
         ASSERT_TRUE(error) << pass;
         EXPECT_EQ(error->why,
                   "the other side sent pass " + std::to_string(pass) + " where pass 1 was due");

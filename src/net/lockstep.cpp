@@ -4,20 +4,6 @@
 
 namespace salvo::net {
 
-namespace {
-constexpr const char* kSeparator = " ; ";
-}
-
-std::string JoinCommands(const std::string& first, const std::string& second) {
-    if (first.empty()) return second;
-    if (second.empty()) return first;
-    return first + kSeparator + second;
-}
-
-void Lockstep::Give(const std::string& command) {
-    given_ = JoinCommands(given_, command);
-}
-
 std::vector<PassMessage> Lockstep::Due(int delay) {
     std::vector<PassMessage> due;
     const int64_t last = next_ + (delay < 0 ? 0 : delay);

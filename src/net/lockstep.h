@@ -14,19 +14,18 @@
 
 namespace salvo::net {
 
-
-/// One side's commands for one pass, in the protocol's text form ("" when it gave none).
+/// One side's commands for one pass (none when it gave none).
 struct PassMessage {
     int64_t pass = 0;
-    std::string commands;
+    std::vector<Command> commands;
     friend bool operator==(const PassMessage&, const PassMessage&) = default;
 };
 
 /// Both sides' commands for the pass to step now; blue's are applied first, on both machines.
 struct PassToStep {
     int64_t pass = 0;
-    std::string blue;
-    std::string red;
+    std::vector<Command> blue;
+    std::vector<Command> red;
 };
 
 /// What the other side sent that lockstep cannot take: the match cannot go on from it.
@@ -38,9 +37,9 @@ class Lockstep {
   public:
     explicit Lockstep(Side local) : local_(local) {}
 
-    /// A command the local player gives now (protocol text): it goes with the next pass
-    /// message not yet sent, so it takes effect on both machines at that pass.
-    void Give(const std::string& command);
+    /// A command the local player gives now: it goes with the next pass message not yet
+    /// sent, so it takes effect on both machines at that pass.
+    void Give(const Command& command) { given_.push_back(command); }
 
     /// The pass messages to send now, so that every pass up to the next to step plus `delay`
     /// has been sent. A delay that shrinks sends nothing until the steps catch up with it.
@@ -70,12 +69,9 @@ class Lockstep {
     int64_t next_ = 0;
     int64_t nextToSend_ = 0;
     int64_t nextToReceive_ = 0;
-    std::string given_;               ///< commands given since the last pass message went
-    std::deque<std::string> mine_;    ///< sent, not yet stepped, from pass next_ on
-    std::deque<std::string> theirs_;  ///< received, not yet stepped, from pass next_ on
+    std::vector<Command> given_;               ///< commands given since the last pass message went
+    std::deque<std::vector<Command>> mine_;    ///< sent, not yet stepped, from pass next_ on
+    std::deque<std::vector<Command>> theirs_;  ///< received, not yet stepped, from pass next_ on
 };
-
-/// Joins two command texts with the protocol's separator.
-std::string JoinCommands(const std::string& first, const std::string& second);
 
 }  // namespace salvo::net
