@@ -17,12 +17,12 @@ file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
     ${SRC}/common/*.cpp ${SRC}/platform/*.cpp ${SRC}/shell/*.cpp ${SRC}/world/*.cpp
     ${SRC}/gfx/*.cpp ${SRC}/units/*.cpp ${SRC}/shots/*.cpp ${SRC}/input/*.cpp ${SRC}/match/*.cpp
     ${SRC}/records/*.cpp
-    ${SRC}/audio/*.cpp ${SRC}/recording/*.cpp ${SRC}/headless/*.cpp ${SRC}/replay/*.cpp
+    ${SRC}/audio/*.cpp ${SRC}/recording/*.cpp ${SRC}/net/*.cpp ${SRC}/headless/*.cpp ${SRC}/replay/*.cpp
     ${SRC}/program/*.cpp)
 # X11's display probe, Linux's pacing clock, the PNG writer of SDL2_image and FluidSynth's
 # song: the page has its own in src/platform/web/.
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX
-     "/platform/(screen/display_probe|screen/display_loss|screen/monotonic_clock|pictures/surface_png|sound/midi_song)\\.cpp$")
+     "/platform/(net/message_link|screen/display_probe|screen/display_loss|screen/monotonic_clock|pictures/surface_png|sound/midi_song)\\.cpp$")
 
 # The libraries that are headers only (nlohmann's JSON; fast_float and {fmt} of the number
 # text): a folder of links to their own folders is given, not the system's /usr/include,

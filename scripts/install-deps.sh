@@ -21,7 +21,7 @@ run_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libfluidsy
 run_packages+=(libx11-dev)  # the display probe asks the X server itself
 # The recordings' number text: fast_float reads floats, {fmt} writes them (both headers only).
 run_packages+=(libfast-float-dev libfmt-dev)
-# salvo-server speaks HTTP and WebSocket through Boost.Beast on Boost.Asio (headers only).
+# The match server and the game's link to it: Boost.Beast on Boost.Asio (headers only).
 run_packages+=(libboost-dev)
 # xwd comes from x11-apps; convert and compare from imagemagick; jq reads the runner's JSON.
 # libclang-rt-14-dev holds libFuzzer and clang's sanitizer run-times (only a recommendation).
