@@ -32,13 +32,8 @@ void EdgeFlags(float v, int extent, int16_t& position, int16_t& direction, bool&
 /// A single click: the last robot hit, the highest index, is selected.
 void SelectByClick(Controls& c, const world::Camera& m, const units::Squads& squads, float x,
                    float y) {
-    const float cx = x + static_cast<float>(m.ScrollX);
-    const float cy = y + static_cast<float>(m.ScrollY);
-    for (int16_t i = 0; i <= 5; ++i) {
-        float ux = 0, uy = 0;
-        squads.Player(i).GetPosition(ux, uy);
-        if (HitByClick(ux, uy, cx, cy)) c.SelectedUnit = i;
-    }
+    const int16_t hit = RobotHitByClick(m, squads, x, y);
+    if (hit >= 0) c.SelectedUnit = hit;
 }
 
 /// A band from the press point to the cursor: every robot caught joins the group in order.
@@ -70,6 +65,19 @@ void OrderSelection(Controls& c, world::MessageState& message, const world::Came
     message.messageText = match.Order(robots, px, py);
 }
 }  // namespace
+
+int16_t RobotHitByClick(const world::Camera& camera, const units::Squads& squads, float x,
+                        float y) {
+    const float cx = x + static_cast<float>(camera.ScrollX);
+    const float cy = y + static_cast<float>(camera.ScrollY);
+    int16_t hit = -1;
+    for (int16_t i = 0; i <= 5; ++i) {
+        float ux = 0, uy = 0;
+        squads.Player(i).GetPosition(ux, uy);
+        if (HitByClick(ux, uy, cx, cy)) hit = i;
+    }
+    return hit;
+}
 
 void MouseMove(Controls& controls, float x, float y) {
     if (!controls.miniMapDrag) {

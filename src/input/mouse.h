@@ -13,8 +13,15 @@
 namespace salvo {
 class Match;
 }
+namespace salvo::units {
+struct Squads;
+}
 
 namespace salvo::input {
+
+/// The player's robot a left click at screen point (x, y) selects, seen from `camera`: the
+/// last one hit, the highest index; -1 for none.
+int16_t RobotHitByClick(const world::Camera& camera, const units::Squads& squads, float x, float y);
 
 /// The pointer moved to screen point (x, y). Edge scrolling is on exactly while the pointer
 /// rests on the outermost column or row of the screen; during a minimap drag the flags keep

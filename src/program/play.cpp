@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "recording/match_recorder.h"
 #include "shell/form1.h"
+#include "shell/touch_view.h"
 #include "program/match_history.h"
 
 namespace salvo::program {
@@ -148,6 +149,9 @@ int Play(const RealPlatform& real, int matchSeconds) {
     Form1 form({real.display, pump, clock, random, real.volume.Sound(), real.volume.Music()},
                platform::ProgramFolder());
     view = &form;
+    // Fingers become the mouse's notifications before the recorder sees them (the page only).
+    input::TouchGestures touch(TouchViewOf(form));
+    real.pump.SetTouchRules(&touch);
     JoinThePlayersLoop(form, history, real.volume);
     if (matchSeconds != recording::kMatchSecondsMax) form.SetMatchSeconds(matchSeconds);
     const int status = Guarded(
@@ -166,6 +170,7 @@ int Play(const RealPlatform& real, int matchSeconds) {
         [&recording] {
             if (recording) recording->Failed();
         });
+    real.pump.SetTouchRules(nullptr);
     if (status != 0) return status;
     return recording && !recording->Closed() ? 1 : 0;
 }
