@@ -91,6 +91,7 @@ function offerRecording() {
 function ended(code) {
     salvoPage.exitCode = code;
     salvoPage.state = code === 0 ? 'ended' : 'failed';
+    statusLine.textContent = '';  // no passes any more
     if (document.fullscreenElement) document.exitFullscreen();
     if (code === 0) offerRecording();
     PlayersFiles.save().then(() => { salvoPage.filesSaved = true; }, () => {});
@@ -139,16 +140,9 @@ async function fileList() {
     }
 }
 
-/// Downloads `name`, telling `counted` each piece's bytes as it arrives.
-async function download(name, counted) {
-    const response = await fetch(name);
-    if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
-    if (!response.body) {
-        const whole = await response.arrayBuffer();
-        counted(whole.byteLength);
-        return whole;
-    }
-    const reader = response.body.getReader();
+/// Reads `body` to its end, telling `counted` each piece's bytes as it arrives.
+async function readAll(body, counted) {
+    const reader = body.getReader();
     const pieces = [];
     let size = 0;
     for (;;) {
@@ -167,32 +161,45 @@ async function download(name, counted) {
     return whole.buffer;
 }
 
+async function fetchOk(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+    return response;
+}
+
 /// The game's program and its pictures, sounds and song, with the bar moving; the program
-/// compiles as soon as it is here, while the rest comes. Resolves to {program, data}.
+/// compiles as it arrives. Resolves to {program, wasm, data, list}.
 async function loadGame() {
-    const list = await fileList();
-    const sizes = list && list.files ? list.files : {};
-    const total = (sizes['salvo.wasm'] || 0) + (sizes['salvo.data'] || 0);
-    let bytes = 0, compiling = false;
-    const say = () => showLoading(compiling ? 'Compiling the game, downloading its pictures ' +
-                                              'and sounds:' : 'Downloading the game:',
+    let total = 0, bytes = 0, compiled = false;
+    const say = () => showLoading(compiled ? 'Downloading the pictures and sounds:' :
+                                             'Downloading and compiling the game:',
                                   bytes, Math.max(total, bytes));
     const counted = n => {
         bytes += n;
         say();
     };
-    say();
-    let wasm = null;
-    const compiled = download('salvo.wasm', counted).then(bytes => {
-        wasm = bytes;
-        compiling = true;
+    // The sizes come beside the downloads, for the bar's whole.
+    const listed = fileList().then(list => {
+        const sizes = list && list.files ? list.files : {};
+        total = (sizes['salvo.wasm'] || 0) + (sizes['salvo.data'] || 0);
         say();
-        return WebAssembly.compile(bytes);
+        return list;
     });
-    const [program, data] = await Promise.all([compiled, download('salvo.data', counted)]);
+    say();
+    const program = fetchOk('salvo.wasm').then(async response => {
+        // One copy of the stream compiles, the other is counted and kept for the next visit.
+        const [compiling, counting] = response.body.tee();
+        const headers = {'Content-Type': 'application/wasm'};
+        const [module, wasm] = await Promise.all([
+            WebAssembly.compileStreaming(new Response(compiling, {headers})),
+            readAll(counting, counted)]);
+        compiled = true;
+        return {module, wasm};
+    });
+    const data = fetchOk('salvo.data').then(response => readAll(response.body, counted));
+    const [{module, wasm}, package_, list] = await Promise.all([program, data, listed]);
     showLoading('Starting the game\u2026');
-    await keepForNextVisit(list, {'salvo.wasm': wasm, 'salvo.data': data});
-    return {program, data};
+    return {program: module, wasm, data: package_, list};
 }
 
 /// What the page downloaded goes into the cache of its version, where the service worker
@@ -213,8 +220,10 @@ async function keepForNextVisit(list, downloaded) {
 }
 
 function startGame() {
-    loadGame().then(({program, data}) => {
+    loadGame().then(({program, wasm, data, list}) => {
         runGame(program, data);
+        // Beside the game's start: the cache takes a moment to write.
+        keepForNextVisit(list, {'salvo.wasm': wasm, 'salvo.data': data});
     }, e => {
         salvoPage.state = 'failed';
         show('Cannot load the game: ' + e.message);

@@ -66,7 +66,7 @@ async function main() {
         check(downloading.length >= 10 && bytes.every((b, i) => i === 0 || b >= bytes[i - 1]) &&
                   bytes[bytes.length - 1] === total && total > 1e6,
               'the bar moves through the download and reaches its whole');
-        check(slow.loading.some(l => l.what.startsWith('Compiling')) &&
+        check(slow.loading.some(l => /compiling/i.test(l.what)) &&
                   slow.loading[slow.loading.length - 1].what.startsWith('Starting'),
               'the loading says when the game compiles and when it starts');
         await context.close();
