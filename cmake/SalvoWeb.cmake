@@ -22,7 +22,7 @@ file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
 # X11's display probe, Linux's pacing clock, the PNG writer of SDL2_image and FluidSynth's
 # song: the page has its own in src/platform/web/.
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX
-     "/platform/(net/message_link|screen/display_probe|screen/display_loss|screen/monotonic_clock|pictures/surface_png|sound/midi_song)\\.cpp$")
+     "/platform/(net/message_link|events/touch_choice|screen/flip_log|screen/display_probe|screen/display_loss|screen/monotonic_clock|pictures/surface_png|sound/midi_song)\\.cpp$")
 
 # The libraries that are headers only (nlohmann's JSON; fast_float and {fmt} of the number
 # text): a folder of links to their own folders is given, not the system's /usr/include,
@@ -130,6 +130,16 @@ target_link_options(salvo PRIVATE ${WEB_LINK_OPTIONS} -sENVIRONMENT=web)
 set_target_properties(salvo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SALVO_SITE_DIR})
 add_dependencies(salvo web_data)
 
+# The game with a test's short match (SALVO_MATCH_SECONDS, which the page sets from
+# window.salvoMatchSeconds), in a folder of its own: the touch tests serve it in place of the
+# game, to play whole matches. Never published.
+add_executable(salvo-short-match ${SRC}/main.cpp)
+target_compile_definitions(salvo-short-match PRIVATE SALVO_SHORT_MATCH)
+target_link_libraries(salvo-short-match PRIVATE salvo_web_core)
+target_link_options(salvo-short-match PRIVATE ${WEB_LINK_OPTIONS} -sENVIRONMENT=web)
+set_target_properties(salvo-short-match PROPERTIES OUTPUT_NAME salvo SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/short-match)
+
 # The replayer: ?replay=URL plays a recording in a worker of the page (web/salvo-replay-worker.js)
 # and compares every digest; the benchmark runs it in a page.
 add_executable(salvo-headless ${SRC}/headless_main.cpp)
@@ -141,12 +151,42 @@ set_target_properties(salvo-headless PROPERTIES SUFFIX ".js"
                                                 RUNTIME_OUTPUT_DIRECTORY ${SALVO_SITE_DIR})
 add_dependencies(salvo-headless web_data)
 
-# The page itself: our own files, copied beside the program.
+# The page itself: our own files, copied beside the program (the service worker's template is
+# filled in below).
 file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+list(FILTER WEB_PAGE_FILES EXCLUDE REGEX "\\.in$")
 foreach(file ${WEB_PAGE_FILES})
     get_filename_component(name ${file} NAME)
     configure_file(${file} ${SALVO_SITE_DIR}/${name} COPYONLY)
 endforeach()
+
+# The icons of the page installed as an app, from the desktop's icon (made by the asset
+# generator): 192 and 512 pixels, which browsers ask of an app; in 256 colours, half the bytes.
+set(WEB_ICONS)
+foreach(size 192 512)
+    add_custom_command(
+        OUTPUT ${SALVO_SITE_DIR}/icon-${size}.png
+        COMMAND /usr/bin/convert ${SALVO_ASSET_DIR}/salvo.png -filter Mitchell
+                -resize ${size}x${size} -strip -colors 256 PNG8:${SALVO_SITE_DIR}/icon-${size}.png
+        DEPENDS ${SALVO_ASSET_DIR}/salvo.png
+        COMMENT "The page's ${size}-pixel icon"
+        VERBATIM)
+    list(APPEND WEB_ICONS ${SALVO_SITE_DIR}/icon-${size}.png)
+endforeach()
+
+# The list of the site's files with their sizes and version, and the service worker that keeps
+# them for the next visit: written once everything else is in the folder.
+add_custom_command(
+    OUTPUT ${SALVO_SITE_DIR}/salvo-files.json ${SALVO_SITE_DIR}/salvo-sw.js
+    COMMAND ${CMAKE_COMMAND} -DSITE=${SALVO_SITE_DIR}
+            -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/salvo-sw.js.in
+            -P ${CMAKE_CURRENT_LIST_DIR}/SalvoWebFiles.cmake
+    DEPENDS salvo salvo-headless web_data ${WEB_ICONS} ${WEB_PAGE_FILES}
+            ${CMAKE_SOURCE_DIR}/web/salvo-sw.js.in ${CMAKE_CURRENT_LIST_DIR}/SalvoWebFiles.cmake
+            $<TARGET_FILE:salvo> $<TARGET_FILE:salvo-headless>
+    COMMENT "Listing the site's files for the service worker"
+    VERBATIM)
+add_custom_target(web_files ALL DEPENDS ${SALVO_SITE_DIR}/salvo-files.json)
 
 # ---- the page's tests (label web): run by ./test after the desktop's ---------------------
 enable_testing()
@@ -169,6 +209,18 @@ add_test(NAME web_replay
                  ${CMAKE_SOURCE_DIR}/tests/web/replay.js ${SALVO_SITE_DIR}
                  ${CMAKE_SOURCE_DIR}/tests/recordings ${CMAKE_BINARY_DIR}/web-replay)
 set_tests_properties(web_replay PROPERTIES LABELS web TIMEOUT 900 RESOURCE_LOCK web_node)
+# The page played with the fingers on a phone upright and sideways and on a tablet, with the
+# test build's short matches; each recording replayed by the desktop with every digest equal.
+add_test(NAME web_touch
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/web/web_touch.sh ${SALVO_SITE_DIR}
+                 ${CMAKE_BINARY_DIR}/short-match ${SALVO_ASSET_DIR} ${CMAKE_BINARY_DIR}/web-touch
+                 ${CMAKE_BINARY_DIR}/node)
+set_tests_properties(web_touch PROPERTIES LABELS web TIMEOUT 900 RESOURCE_LOCK web_node)
+# The loading's bar on a slow connection, a second visit with the network cut, a new version.
+add_test(NAME web_loading
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/web/node_test.sh ${CMAKE_BINARY_DIR}/node
+                 ${CMAKE_SOURCE_DIR}/tests/web/loading.js ${SALVO_SITE_DIR})
+set_tests_properties(web_loading PROPERTIES LABELS web TIMEOUT 600 RESOURCE_LOCK web_node)
 # What the page downloads, compressed as a server would send it; and the real SDL2_mixer and
 # SDL2_ttf linked, not emscripten's JavaScript stand-ins of the old SDL.
 add_test(NAME web_site COMMAND ${CMAKE_SOURCE_DIR}/tests/web/site_check.sh ${SALVO_SITE_DIR})

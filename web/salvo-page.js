@@ -1,5 +1,7 @@
-// The page around the game: starts salvo.js with the arguments the desktop takes, keeps the
-// browser's own handling of the mouse out of the game, and offers the recording at the end.
+// The page around the game: downloads the game with a bar that says how far, starts salvo.js
+// with the arguments the desktop takes, keeps the browser's own handling of the mouse and the
+// fingers out of the game, gives a touch screen the keys it lacks, and offers the recording at
+// the end.
 // With ?replay=URL it replays that recording (one of the page's own site) with salvo-headless
 // instead, in a worker, and shows the verdict.
 'use strict';
@@ -14,6 +16,9 @@ const replayName =
 const canvas = document.getElementById('canvas');
 const statusLine = document.getElementById('status');
 const notice = document.getElementById('notice');
+const noticeText = document.getElementById('notice-text');
+const progress = document.getElementById('progress');
+const progressDone = document.getElementById('progress-done');
 const warning = document.getElementById('warning');
 
 /// What the tests read: the page's state, the passes per second of the game, the replay's
@@ -26,12 +31,25 @@ const salvoPage = {
     recording: null,
     filesSaved: false,  // the player's files written to the browser's storage since the end
     lines: [],          // what the page said under the game (warn)
+    loading: [],        // what the loading said, in order: {what, bytes, total, ms}
 };
 window.salvoPage = salvoPage;
 
 function show(text) {
-    notice.textContent = text;
+    noticeText.textContent = text;
     notice.hidden = !text;
+    progress.hidden = true;
+}
+
+/// The loading's line and bar: `what` is being done, `bytes` of `total` are here.
+function showLoading(what, bytes, total) {
+    const megabytes = n => (n / 1e6).toFixed(1);
+    noticeText.textContent = total ? what + ' ' + megabytes(bytes) + ' of ' + megabytes(total) +
+                                         ' MB' : what;
+    notice.hidden = false;
+    progress.hidden = !total;
+    if (total) progressDone.style.width = Math.min(100, 100 * bytes / total).toFixed(1) + '%';
+    salvoPage.loading.push({what, bytes, total, ms: Math.round(performance.now())});
 }
 
 function print(text) {
@@ -73,6 +91,7 @@ function offerRecording() {
 function ended(code) {
     salvoPage.exitCode = code;
     salvoPage.state = code === 0 ? 'ended' : 'failed';
+    statusLine.textContent = '';  // no passes any more
     if (document.fullscreenElement) document.exitFullscreen();
     if (code === 0) offerRecording();
     PlayersFiles.save().then(() => { salvoPage.filesSaved = true; }, () => {});
@@ -80,34 +99,153 @@ function ended(code) {
     document.getElementById('again').hidden = false;
 }
 
-/// Counts the game's flips once a second: the canvas is drawn once a pass.
+/// Counts the game's passes once a second: the game counts its flips, one a pass, in
+/// Module.salvoFlips. Between matches the game does not flip, and the line says nothing.
 function countPasses() {
-    let passes = 0;
-    const context = canvas.getContext('2d');
-    const draw = context.putImageData.bind(context);
-    context.putImageData = (...args) => {
-        if (salvoPage.firstFrameMs === undefined) salvoPage.firstFrameMs = performance.now();
-        ++passes;
-        return draw(...args);
-    };
-    let last = performance.now();
-    setInterval(() => {
+    let last = performance.now(), flips = 0;
+    const timer = setInterval(() => {
         const now = performance.now();
-        salvoPage.passesPerSecond = passes * 1000 / (now - last);
-        passes = 0;
+        const counted = window.Module.salvoFlips || 0;
+        if (salvoPage.firstFrameMs === undefined && counted > 0) salvoPage.firstFrameMs = now;
+        salvoPage.passesPerSecond = (counted - flips) * 1000 / (now - last);
+        flips = counted;
         last = now;
-        if (salvoPage.state === 'running')
-            statusLine.textContent = salvoPage.passesPerSecond.toFixed(1) + ' passes/s';
+        if (salvoPage.state !== 'running') {
+            clearInterval(timer);
+            statusLine.textContent = '';
+            return;
+        }
+        statusLine.textContent = salvoPage.passesPerSecond > 0 ?
+            salvoPage.passesPerSecond.toFixed(1) + ' passes/s' : '';
     }, 1000);
+    // The title's first frame, soon after the start: the tests measure the time to it.
+    const firstFrame = () => {
+        if (salvoPage.firstFrameMs !== undefined) return;
+        if (window.Module.salvoFlips > 0)
+            salvoPage.firstFrameMs = performance.now();
+        else if (salvoPage.state === 'running')
+            requestAnimationFrame(firstFrame);
+    };
+    requestAnimationFrame(firstFrame);
+}
+
+/// The files the build lists with their sizes and the site's version (salvo-files.json);
+/// null when the list cannot be had (the bar then counts without a total).
+async function fileList() {
+    try {
+        const response = await fetch('salvo-files.json', {cache: 'no-cache'});
+        return response.ok ? await response.json() : null;
+    } catch (e) {
+        return null;
+    }
+}
+
+/// Reads `body` to its end, telling `counted` each piece's bytes as it arrives.
+async function readAll(body, counted) {
+    const reader = body.getReader();
+    const pieces = [];
+    let size = 0;
+    for (;;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        pieces.push(value);
+        size += value.length;
+        counted(value.length);
+    }
+    const whole = new Uint8Array(size);
+    let at = 0;
+    for (const piece of pieces) {
+        whole.set(piece, at);
+        at += piece.length;
+    }
+    return whole.buffer;
+}
+
+async function fetchOk(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+    return response;
+}
+
+/// The game's program and its pictures, sounds and song, with the bar moving; the program
+/// compiles as it arrives. Resolves to {program, wasm, data, list}.
+async function loadGame() {
+    let total = 0, bytes = 0, compiled = false;
+    const say = () => showLoading(compiled ? 'Downloading the pictures and sounds:' :
+                                             'Downloading and compiling the game:',
+                                  bytes, Math.max(total, bytes));
+    const counted = n => {
+        bytes += n;
+        say();
+    };
+    // The sizes come beside the downloads, for the bar's whole.
+    const listed = fileList().then(list => {
+        const sizes = list && list.files ? list.files : {};
+        total = (sizes['salvo.wasm'] || 0) + (sizes['salvo.data'] || 0);
+        say();
+        return list;
+    });
+    say();
+    const program = fetchOk('salvo.wasm').then(async response => {
+        // One copy of the stream compiles, the other is counted and kept for the next visit.
+        const [compiling, counting] = response.body.tee();
+        const headers = {'Content-Type': 'application/wasm'};
+        const [module, wasm] = await Promise.all([
+            WebAssembly.compileStreaming(new Response(compiling, {headers})),
+            readAll(counting, counted)]);
+        compiled = true;
+        return {module, wasm};
+    });
+    const data = fetchOk('salvo.data').then(response => readAll(response.body, counted));
+    const [{module, wasm}, package_, list] = await Promise.all([program, data, listed]);
+    showLoading('Starting the game\u2026');
+    return {program: module, wasm, data: package_, list};
+}
+
+/// What the page downloaded goes into the cache of its version, where the service worker
+/// finds it instead of downloading it a second time; then the worker is registered.
+async function keepForNextVisit(list, downloaded) {
+    try {
+        if (list && list.version && 'caches' in window && 'serviceWorker' in navigator &&
+            !navigator.serviceWorker.controller) {
+            const cache = await caches.open('salvo-' + list.version);
+            await Promise.all(Object.entries(downloaded).map(([name, bytes]) => cache.put(
+                name, new Response(bytes, {headers: {'Content-Type': name.endsWith('.wasm') ?
+                    'application/wasm' : 'application/octet-stream'}}))));
+        }
+    } catch (e) {
+        print('salvo: the files cannot be kept for the next visit: ' + e);
+    }
+    registerWorker();
 }
 
 function startGame() {
+    loadGame().then(({program, wasm, data, list}) => {
+        runGame(program, data);
+        // Beside the game's start: the cache takes a moment to write.
+        keepForNextVisit(list, {'salvo.wasm': wasm, 'salvo.data': data});
+    }, e => {
+        salvoPage.state = 'failed';
+        show('Cannot load the game: ' + e.message);
+    });
+}
+
+function runGame(program, data) {
     window.Module = {
         canvas,
         arguments: ['--window', '--record', kRecording],
+        // What the page downloaded: the program compiled, the package of files.
+        instantiateWasm: (imports, received) => {
+            WebAssembly.instantiate(program, imports).then(instance => received(instance, program),
+                                                           e => ended(-1));
+            return {};
+        },
+        getPreloadedPackage: () => data,
         preRun: [() => {
             ENV.SDL_VIDEODRIVER = 'emscripten';
             ENV.SALVO_NO_MESSAGE_BOX = '1';  // the page says it, not an alert
+            // A test may name the length of a match (only the test build of the game reads it).
+            if (window.salvoMatchSeconds) ENV.SALVO_MATCH_SECONDS = String(window.salvoMatchSeconds);
             addRunDependency('players-files');
             PlayersFiles.load(kPlayersFolders, warn)
                 .catch(e => warn('the settings and history cannot be kept: ' + e))
@@ -118,13 +256,13 @@ function startGame() {
             show('');
             countPasses();
             soundButton.hidden = false;
+            placeSoundWords();
         },
         print,
         printErr: print,
         onExit: ended,
         onAbort: () => ended(-1),
     };
-    show('Loading\u2026');
     loadScripts(['salvo-data.js', 'salvo.js']);
 }
 
@@ -207,33 +345,114 @@ function loadScripts(names) {
 
 // ---- the browser's handling kept out of the game -------------------------------------------
 
+/// A touch screen as the first way to point (a phone, a tablet; not a laptop with a mouse
+/// that also takes touches): the page shows the buttons for the keys and the gestures' line,
+/// and lays the picture out for it (salvo.css, body.touch). Fingers play on any screen.
+const touchScreen = matchMedia('(pointer: coarse)').matches;
+document.body.classList.toggle('touch', touchScreen);
+
 // The right button sends robots; the browser's menu must not open over the game.
 document.addEventListener('contextmenu', e => e.preventDefault());
 
-// Fullscreen: the whole page, and the pointer held inside so that edge scrolling works.
-document.getElementById('fullscreen').addEventListener('click', () => {
-    document.documentElement.requestFullscreen().then(() => canvas.requestPointerLock());
-});
+/// Fullscreen: the whole page, and (with a mouse) the pointer held inside so that edge
+/// scrolling works.
+function toggleFullscreen() {
+    if (document.fullscreenElement) {
+        document.exitFullscreen();
+        return;
+    }
+    document.documentElement.requestFullscreen().then(() => {
+        if (!touchScreen) canvas.requestPointerLock();
+    }, () => {});
+}
+document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 document.addEventListener('fullscreenchange', () => {
     if (!document.fullscreenElement && document.pointerLockElement) document.exitPointerLock();
     canvas.focus();
 });
 canvas.addEventListener('mousedown', () => {
-    if (document.fullscreenElement && !document.pointerLockElement) canvas.requestPointerLock();
+    if (document.fullscreenElement && !document.pointerLockElement && !touchScreen)
+        canvas.requestPointerLock();
     canvas.focus();
 });
+// Alt+Enter, the desktop's key between fullscreen and a window, is the page's fullscreen
+// here: taken before SDL sees it, whose own fullscreen of the canvas leaves it enlarged.
+window.addEventListener('keydown', e => {
+    if (!e.altKey || (e.key !== 'Enter' && e.code !== 'Enter' && e.code !== 'NumpadEnter')) return;
+    e.stopImmediatePropagation();
+    e.preventDefault();
+    if (!e.repeat) toggleFullscreen();
+}, true);
+
+// SDL reads the canvas's size when the window is resized; a layout that changes the canvas
+// alone (the bar under it growing, a phone turned, a line shown) must be told it too, or the
+// picture would be drawn at the old size and squashed into the new one.
+new ResizeObserver(() => {
+    window.dispatchEvent(new Event('resize'));
+    placeSoundWords();
+}).observe(canvas);
+
+/// The keys a touch screen lacks, pressed as a keyboard would: the game gets the same key
+/// notifications, so a recording cannot tell them apart.
+const kKeys = {
+    space: {key: ' ', code: 'Space', keyCode: 32},
+    p: {key: 'p', code: 'KeyP', keyCode: 80},
+    m: {key: 'm', code: 'KeyM', keyCode: 77},
+    minus: {key: '-', code: 'Minus', keyCode: 189},
+    plus: {key: '+', code: 'NumpadAdd', keyCode: 107, location: 3},
+};
+function pressKey(name) {
+    const key = kKeys[name];
+    for (const type of ['keydown', 'keyup']) {
+        const event = new KeyboardEvent(type, {key: key.key, code: key.code,
+                                               location: key.location || 0, bubbles: true});
+        // The constructor leaves the legacy codes at 0; SDL reads them.
+        Object.defineProperty(event, 'keyCode', {get: () => key.keyCode});
+        Object.defineProperty(event, 'which', {get: () => key.keyCode});
+        window.dispatchEvent(event);
+    }
+}
+for (const button of document.querySelectorAll('#keys button')) {
+    button.addEventListener('click', () => {
+        pressKey(button.dataset.key);
+        button.blur();
+    });
+}
 
 // The first click starts the sound: SDL resumes its AudioContext on the first press of a
 // button or key anywhere in the page. The click lands on this button, not on the game.
 const soundButton = document.getElementById('sound');
+const soundWords = document.getElementById('sound-words');
 soundButton.addEventListener('click', () => {
     soundButton.hidden = true;
     canvas.focus();
 });
+if (touchScreen) soundWords.textContent = 'Tap to start the sound';
+
+/// The words go where the title picture has none: between its subtitle and its keys' box,
+/// at game pixel (320, 288), wherever the picture stands in the canvas.
+function placeSoundWords() {
+    const width = canvas.clientWidth, height = canvas.clientHeight;
+    if (!width || !height) return;
+    const pictureHeight = Math.min(height, width * 3 / 4);
+    const top = (height - pictureHeight) / 2;
+    soundWords.style.left = (width / 2) + 'px';
+    soundWords.style.top = (top + pictureHeight * 288 / 480) + 'px';
+    soundWords.style.fontSize = Math.max(11, pictureHeight * 18 / 480).toFixed(1) + 'px';
+}
 
 document.getElementById('again').addEventListener('click', () => location.reload());
 
-if (replayUrl)
+/// The site's files kept by the browser for the next visit, which then needs no network
+/// (salvo-sw.js); a browser without service workers, or a file:// page, loads them each time.
+function registerWorker() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('salvo-sw.js').catch(
+        e => print('salvo: the files cannot be kept for the next visit: ' + e));
+}
+
+if (replayUrl) {
     startReplay();
-else
+    registerWorker();
+} else
     startGame();

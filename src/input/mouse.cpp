@@ -31,13 +31,8 @@ void EdgeFlags(float v, int extent, int16_t& position, int16_t& direction, bool&
 /// A single click: the last robot hit, the highest index, is selected.
 void SelectByClick(Controls& c, const world::Camera& m, const Match& match, Side side, float x,
                    float y) {
-    const float cx = x + static_cast<float>(m.ScrollX);
-    const float cy = y + static_cast<float>(m.ScrollY);
-    for (int16_t i = 0; i <= 5; ++i) {
-        float ux = 0, uy = 0;
-        match.Robot(side, i).GetPosition(ux, uy);
-        if (HitByClick(ux, uy, cx, cy)) c.SelectedUnit = i;
-    }
+    const int16_t hit = RobotHitByClick(m, match, side, x, y);
+    if (hit >= 0) c.SelectedUnit = hit;
 }
 
 /// A band from the press point to the cursor: every robot caught joins the group in order.
@@ -67,6 +62,19 @@ Order OrderSelection(Controls& c, const world::Camera& camera, Side side) {
     return order;
 }
 }  // namespace
+
+int16_t RobotHitByClick(const world::Camera& camera, const Match& match, Side side, float x,
+                        float y) {
+    const float cx = x + static_cast<float>(camera.ScrollX);
+    const float cy = y + static_cast<float>(camera.ScrollY);
+    int16_t hit = -1;
+    for (int16_t i = 0; i <= 5; ++i) {
+        float ux = 0, uy = 0;
+        match.Robot(side, i).GetPosition(ux, uy);
+        if (HitByClick(ux, uy, cx, cy)) hit = i;
+    }
+    return hit;
+}
 
 void MouseMove(Controls& controls, float x, float y) {
     if (!controls.miniMapDrag) {

@@ -19,6 +19,11 @@ enum class Side : uint8_t;
 
 namespace salvo::input {
 
+/// The robot of the player's `side` a left click at screen point (x, y) selects, seen from
+/// `camera`: the last one hit, the highest index; -1 for none.
+int16_t RobotHitByClick(const world::Camera& camera, const Match& match, Side side, float x,
+                        float y);
+
 /// The pointer moved to screen point (x, y). Edge scrolling is on exactly while the pointer
 /// rests on the outermost column or row of the screen; during a minimap drag the flags keep
 /// their values.

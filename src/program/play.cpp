@@ -20,6 +20,7 @@
 #include "recording/match_recorder.h"
 #include "replay/state_digest.h"
 #include "shell/form1.h"
+#include "shell/touch_view.h"
 
 namespace salvo::program {
 
@@ -163,6 +164,9 @@ int Play(const RealPlatform& real, int matchSeconds) {
                platform::ProgramFolder());
     view = &form;
     if (recording) form.actionsWatcher = &recording->Actions();
+    // Fingers become the mouse's notifications before the recorder sees them (the page only).
+    input::TouchGestures touch(TouchViewOf(form));
+    real.pump.SetTouchRules(&touch);
     JoinThePlayersLoop(form, history, real.volume);
     if (matchSeconds != recording::kMatchSecondsMax) form.SetMatchSeconds(matchSeconds);
     const int status = Guarded(
@@ -181,6 +185,7 @@ int Play(const RealPlatform& real, int matchSeconds) {
         [&recording] {
             if (recording) recording->Failed();
         });
+    real.pump.SetTouchRules(nullptr);
     if (status != 0) return status;
     return recording && !recording->Closed() ? 1 : 0;
 }

@@ -7,11 +7,13 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const zlib = require('zlib');
 
 const kTypes = {
     '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
     '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain',
-    '.rec': 'text/plain',
+    '.rec': 'text/plain', '.json': 'application/json', '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
 };
 
 /// Serves `roots` ({urlPrefix: folder}) on 127.0.0.1 at a free port; resolves to the server.
@@ -32,10 +34,16 @@ function serve(roots, answer = () => false) {
                     response.end();
                     return;
                 }
-                response.writeHead(200, {
+                const headers = {
                     'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
                     'Cache-Control': 'no-store',
-                });
+                };
+                // Compressed, as a web server sends the site (scripts/web/serve.sh does).
+                if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+                    data = zlib.gzipSync(data, {level: 1});
+                    headers['Content-Encoding'] = 'gzip';
+                }
+                response.writeHead(200, headers);
                 response.end(data);
             });
             return;

@@ -60,13 +60,16 @@ async function playMatch(browser, base) {
     const titleMs = await page.evaluate(() => window.salvoPage.firstFrameMs);
     console.log('title after ' + titleMs.toFixed(0) + ' ms (' + (Date.now() - opened) +
                 ' ms from the test\'s request)');
-    // The bar under the game takes the height the browser gives it: the window is made that
-    // much taller than the doubled picture, and the game fits its canvas again.
+    // The bar takes the room the browser gives it, under the game (or beside it, where the
+    // page lays itself out for a touch screen): the window is made that much larger than the
+    // doubled picture, and the game fits its canvas again.
     for (let attempt = 0; attempt < 3; ++attempt) {
-        const bar = await page.evaluate(() => innerHeight -
-                                              document.getElementById('canvas').clientHeight);
-        await page.setViewport({width: kWidth * kScale, height: kHeight * kScale + bar,
-                                hasTouch: kTouch});
+        const bar = await page.evaluate(() => {
+            const c = document.getElementById('canvas');
+            return {width: innerWidth - c.clientWidth, height: innerHeight - c.clientHeight};
+        });
+        await page.setViewport({width: kWidth * kScale + bar.width,
+                                height: kHeight * kScale + bar.height, hasTouch: kTouch});
         await new Promise(r => setTimeout(r, 300));
     }
     try {

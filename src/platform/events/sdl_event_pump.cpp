@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/screen/sdl_display.h"
 #include "platform/system.h"
@@ -76,6 +77,24 @@ void SdlEventPump::MapPosition(int32_t x, int32_t y, float& screenX, float& scre
     screenY = ClampToScreen(sy, kScreenHeight);
 }
 
+void SdlEventPump::SetTouchRules(TouchRules* rules) {
+    touch_ = TouchGesturesWanted() ? rules : nullptr;
+    // The mouse SDL would make of the first finger: the rules make their own.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, touch_ ? "0" : "1");
+}
+
+bool SdlEventPump::MapFinger(float fx, float fy, float& screenX, float& screenY) const {
+    if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
+    int w = 0, h = 0;
+    if (display_.Window()) SDL_GetWindowSize(display_.Window(), &w, &h);
+    // A finger dragged off the window keeps being reported, far outside it.
+    const auto inWindow = [](float f, int extent) {
+        return static_cast<int32_t>(std::clamp(f, -1.0f, 2.0f) * static_cast<float>(extent));
+    };
+    MapPosition(inWindow(fx, w), inWindow(fy, h), screenX, screenY);
+    return true;
+}
+
 void SdlEventPump::DeliverPending(WindowEvents& sink) {
     // A signal that ends the game closes its window as the session's quit does.
     if (TakeEndRequest()) {
@@ -83,11 +102,26 @@ void SdlEventPump::DeliverPending(WindowEvents& sink) {
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     }
+    if (touch_ && !unloaded_) touch_->Pump(sink);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // Once the window is gone nothing more reaches it; the queue is still emptied.
         if (unloaded_) continue;
         switch (e.type) {
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                TouchPoint point;
+                if (!touch_ || e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                if (!MapFinger(e.tfinger.x, e.tfinger.y, point.x, point.y))
+                    point.x = point.y = NAN;  // the rules know where the finger was
+                point.finger = e.tfinger.fingerId;
+                point.phase = e.type == SDL_FINGERDOWN ? TouchPoint::Phase::Down
+                              : e.type == SDL_FINGERUP ? TouchPoint::Phase::Up
+                                                       : TouchPoint::Phase::Move;
+                touch_->Touch(point, sink);
+                break;
+            }
             case SDL_KEYDOWN: {
                 if (IsWindowToggle(e.key.keysym.sym, e.key.keysym.mod)) {
                     if (!e.key.repeat) display_.ToggleWindowed();  // held down: once
@@ -100,6 +134,7 @@ void SdlEventPump::DeliverPending(WindowEvents& sink) {
             }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
+                if (touch_ && e.button.which == SDL_TOUCH_MOUSEID) break;  // the rules' now
                 const int16_t button = MapButton(e.button.button);
                 if (button == 0) break;
                 const int16_t shift = MapModifiers(SDL_GetModState());
@@ -114,6 +149,7 @@ void SdlEventPump::DeliverPending(WindowEvents& sink) {
                 break;
             }
             case SDL_MOUSEMOTION: {
+                if (touch_ && e.motion.which == SDL_TOUCH_MOUSEID) break;
                 float x = 0, y = 0;
                 MapPosition(e.motion.x, e.motion.y, x, y);
                 sink.MouseMove(MapButtonMask(e.motion.state), MapModifiers(SDL_GetModState()), x,

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/events/event_pump.h"
+#include "platform/events/touch_rules.h"
 
 namespace salvo::platform {
 
@@ -47,6 +48,11 @@ class SdlEventPump final : public EventPump {
     /// leaves the event in the queue for the next DoEvents.
     void WaitForEvents() override;
 
+    /// Where the platform wants gestures (TouchGesturesWanted), fingers go to `rules` and the
+    /// mouse presses the window system makes of them are dropped; elsewhere, or with null,
+    /// the pump leaves touches to the window system as before.
+    void SetTouchRules(TouchRules* rules);
+
   protected:
     void DeliverPending(WindowEvents& sink) override;
 
@@ -54,6 +60,11 @@ class SdlEventPump final : public EventPump {
     SdlDisplay& display_;
     /// A window position as the game pixel under it, held on the screen.
     void MapPosition(int32_t x, int32_t y, float& screenX, float& screenY) const;
+    /// A finger at (fx, fy), fractions of the window's size, as the game pixel under it.
+    /// False when the fractions are no numbers: the browser divides by a canvas of no size.
+    bool MapFinger(float fx, float fy, float& screenX, float& screenY) const;
+
+    TouchRules* touch_ = nullptr;
 
     bool unloaded_ = false;  // the window is told it closed only once
 };

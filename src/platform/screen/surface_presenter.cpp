@@ -140,6 +140,10 @@ class SurfacePresenter final : public Presenter {
         SDL_Surface* screen = SDL_GetWindowSurface(window_);
         if (!screen) Fail("cannot reach the game window's pixels");
         if (FitWindow(*screen)) everything = true;
+        // A window of no size (a page's canvas squeezed to nothing for a moment) shows nothing,
+        // and the page's canvas would throw out of the game if asked to: the next flip after
+        // it has a size again shows the whole picture.
+        if (layout_.window.Empty()) return;
         if (everything) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
         if (scaler_) Scale(*screen, everything);
         const PixelArea& p = layout_.picture;
