@@ -21,8 +21,11 @@ verdict="$("$bin/salvo-headless" --assets "$bin" --replay "$work/page.rec" \
     --state "$work/page-state.json")"
 echo "the page's recording on the desktop: $verdict"
 case "$verdict" in "replay matched: "*) ;; *) echo "FAILED: the replay differs" >&2; exit 1 ;; esac
-# The band took all six and the order sent them: each has the same destination.
-jq -e '.groupSelected and ([.PlayerRobots[] | [.OrderX, .OrderY]] | unique | length == 1)
+# The band took all six and the order sent them: the recording keeps the order of six (the
+# selection itself is the page's view, not kept), and each has the same destination.
+grep -Eq '^[0-9]+ blue order [0-5](,[0-5]){5} [0-9]+ [0-9]+$' "$work/page.rec" ||
+    { echo "FAILED: no order of six robots in the page's recording" >&2; exit 1; }
+jq -e '([.PlayerRobots[] | [.OrderX, .OrderY]] | unique | length == 1)
        and (.PlayerRobots[0].OrderX > 0)' "$work/page-state.json" >/dev/null ||
     { echo "FAILED: the robots were not sent: $(jq -c '.PlayerRobots' "$work/page-state.json")" >&2
       exit 1; }
