@@ -77,6 +77,19 @@ async function tapButton(page, key) {
     await tap(page, {x: box.x + box.width / 2, y: box.y + box.height / 2});
 }
 
+/// Waits for the settings file the game writes to hold `line`, and says `what`.
+async function settingsSay(page, line, what) {
+    await waitFor(page, line => {
+        try {
+            return FS.readFile('/home/web_user/.config/salvo/settings', {encoding: 'utf8'})
+                .split('\n').includes(line);
+        } catch (e) {
+            return false;
+        }
+    }, 10, what, line);
+    check(true, what);
+}
+
 /// Resolves once the game has stopped flipping for a while: the end picture stands.
 async function waitForEndPicture(page, seconds) {
     await waitFor(page, () => {
@@ -171,10 +184,15 @@ async function playOn(browser, base, device) {
     await pause(700);
     await shot('paused');
     await tapButton(page, 'p');
+    // The sound's buttons act on the settings (they never reach the match or its recording).
     await tapButton(page, 'minus');
+    await settingsSay(page, 'volume = 9', 'the - button lowered the volume');
     await tapButton(page, 'plus');
+    await settingsSay(page, 'volume = 10', 'the + button raised it again');
     await tapButton(page, 'm');
+    await settingsSay(page, 'mute = on', 'the M button muted the sound');
     await tapButton(page, 'm');
+    await settingsSay(page, 'mute = off', 'the M button again gave the sound back');
 
     await waitForEndPicture(page, kMatchSeconds + 30);
     await shot('end');

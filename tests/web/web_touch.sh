@@ -31,13 +31,15 @@ def check(ok, what):
     print(('ok: ' if ok else 'FAILED: ') + device + ': ' + what)
     if not ok:
         failed.append(what)
-check(any(p['SelectedUnit'] >= 0 for p in passes), 'a tap on a robot selected it')
-group = [i for i, p in enumerate(passes) if p['groupSelected'] and len(p['selection']) == 6]
-check(bool(group), 'the band selected the six robots')
-sent = [i for i in group
-        if len({(r['OrderX'], r['OrderY']) for r in passes[i]['PlayerRobots']}) == 1 and
-        passes[i]['PlayerRobots'][0]['OrderX'] > 0]
-check(bool(sent), 'a tap on the ground sent the six to one point')
+# A recording keeps the commands, not the page's selection: the orders say what was selected.
+check(re.search(r'^\d+ blue order [0-5] -?\d+ -?\d+$', recording, re.M),
+      'a tap on a robot selected it, and a tap on the ground sent it')
+check(re.search(r'^\d+ blue order [0-5](,[0-5]){5} -?\d+ -?\d+$', recording, re.M),
+      'the band selected the six robots, and a tap sent them')
+sent = [p for p in passes
+        if len({(r['OrderX'], r['OrderY']) for r in p['PlayerRobots']}) == 1 and
+        p['PlayerRobots'][0]['OrderX'] > 0]
+check(bool(sent), 'the six went to one point')
 orders = {(p['PlayerRobots'][0]['OrderX'], p['PlayerRobots'][0]['OrderY']) for p in passes}
 check(len(orders) >= 3, 'the first robot had orders of its own and of the group (%d points)'
       % len(orders))
@@ -50,10 +52,8 @@ seconds = [p['clockMinutes'] * 60 + p['clockSeconds'] for p in passes]
 ended = [i for i, s in enumerate(seconds) if s >= 30]
 check(bool(ended) and any(s < 5 for s in seconds[ended[0]:]),
       'the match ran to its end and a second one started')
-for key, name in (('80', 'P'), ('301', '-'), ('343', '+'), ('77', 'M')):
-    check(len(re.findall(r'^\d+ keydown %s$' % key, recording, re.M)) >= 1 or
-          len(re.findall(r'keydown %s\b' % key, recording)) >= 1,
-          'the %s button pressed its key' % name)
+check(re.search(r'^\d+ blue pause$', recording, re.M) and
+      re.search(r'^\d+ blue resume$', recording, re.M), 'the P button paused and went on')
 sys.exit(1 if failed else 0)
 PY
 done
