@@ -85,6 +85,12 @@ class Match {
     void Start();
     /// A match after another: the records of a fresh match, then Start.
     void Restart();
+    /// A match both games of a network match play alike, whatever each played before: the pass
+    /// count from the start and no pause taken off the time. Before Restart.
+    void ForgetEarlierMatches() {
+        pass_ = -1;
+        time_.Reset();
+    }
     /// Both sides' robots at their start points; every Kind is set before any Init.
     void CreateRobots();
 

@@ -21,6 +21,11 @@ class MatchTime final : public platform::Clock {
     /// The match goes on at `now`; the pause is taken off every later reading.
     void Resume(uint32_t now);
     bool Paused() const { return paused_; }
+    /// No pause so far and none now: the time is the clock's again.
+    void Reset() {
+        paused_ = false;
+        pausedAt_ = pauses_ = 0;
+    }
 
   private:
     const platform::Clock& clock_;

@@ -41,6 +41,7 @@ void Form1::EndMatch() {
         BackBuffer().BltFast(kEndPictureX, kEndPictureY, picture, srcRect);
     }
     loop.running = false;
+    endedThisPass_ = true;
     if (!playerLoop.on) return;
     endShown_ = true;
     DrawPlayAgainKeys();

@@ -99,12 +99,17 @@ void Form1::Paint() {
     ShowTitleScreen();
     if (unloaded_) return;
     pictures.surfLogo.reset();  // the title picture is used only there
-    const uint32_t now = platform_.clock.TickCount();
-    TMR.SetEnabled(true, now);
-    TimerGame.SetEnabled(true, now);
+    EnableTimers();
     controls.scrollingX = controls.scrollingY = false;
     CameraAtOwnCorner();
     match.CreateRobots();
+}
+
+void Form1::EnableTimers() {
+    const uint32_t now = platform_.clock.TickCount();
+    // A match in lockstep enters its loop at once: its clock moves only with its passes.
+    TMR.SetEnabled(true, lockstep_ ? now - TMR.Interval() : now);
+    TimerGame.SetEnabled(true, now);
 }
 
 void Form1::SetVersus(Side local) {
@@ -122,18 +127,21 @@ void Form1::CameraAtOwnCorner() {
 }
 
 void Form1::ShowTitleScreen() {
-    srcRect = {0, 0, platform::kScreenWidth, platform::kScreenHeight};
+    onTitle_ = true;
     while (!loop.startRequested) {
+        srcRect = {0, 0, platform::kScreenWidth, platform::kScreenHeight};
         platform::Surface& back = BackBuffer();
         back.BltFast(0, 0, *pictures.surfLogo, srcRect);
         back.SetForeColor(kTextColour);
         back.DrawText(*font_, kCreditX, kCreditY, kCreditText);
         if (playerLoop.on) DrawRecordLine();
+        if (playerLoop.titleLines) DrawTitleMenu(playerLoop.titleLines());
         if (platform_.display.Flip() == platform::FlipResult::SurfaceLost)
             platform_.display.Restore();
         platform_.pump.DoEvents();
-        if (unloaded_) return;
+        if (unloaded_) break;
     }
+    onTitle_ = false;
 }
 
 void Form1::Unload() {
@@ -158,14 +166,26 @@ void Form1::KeyDown(int16_t keyCode) {
     const input::KeyAction action =
         input::BoundAction(input::KeyScope::Game, input::KeyStroke::Down, keyCode);
     if (playerLoop.on) LoopKeyDown(action);
+    // Esc in a match with another game leaves it: the other player wins.
+    if (lockstep_ && action == input::KeyAction::Stop && loop.running) lockstep_->Leave();
     const input::LoopFlags before = loop;
     input::KeyDown(loop, action);
     TellLoopRequests(before);
 }
 
 void Form1::KeyPress(int16_t charCode) {
+    if (onTitle_ && playerLoop.titleKey && playerLoop.titleKey(charCode)) return;
     const input::KeyAction action =
         input::BoundAction(input::KeyScope::Game, input::KeyStroke::Typed, charCode);
+    if (lockstep_ && !lockstepOver_.empty() && action == input::KeyAction::Start) {
+        PlayTheComputer();
+        return;
+    }
+    if (lockstep_ && endShown_ && action == input::KeyAction::Start) {
+        lockstep_->Again();
+        DrawLockstepLines("WAITING FOR THE OTHER PLAYER", "");
+        return;
+    }
     if (playerLoop.on && endShown_ && action == input::KeyAction::Start) {
         if (actionsWatcher) actionsWatcher->AskLoop(input::LoopRequest::Again);
         PlayAgain();
@@ -211,11 +231,18 @@ void Form1::Click() {
 }
 
 void Form1::FocusLost() {
-    // Away from the game the clock must not run on: a match in play stands until P.
+    // Away from the game the clock must not run on: a match in play stands until P. A match
+    // with another game does not stand for one player's window.
+    if (lockstep_) return;
     if (playerLoop.on && loop.running && !match.Standing()) Pause(false);
 }
 
 void Form1::Apply(const Command& command) {
+    if (lockstep_) {
+        // Both games apply it in the pass the source hands back with it.
+        lockstep_->Give(command);
+        return;
+    }
     if (actionsWatcher) actionsWatcher->GiveCommands(localSide_, {&command, 1});
     Follow(command, match.Apply(command));
 }

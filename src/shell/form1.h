@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "audio/mod_dx_music.h"
 #include "audio/mod_dx_sound.h"
@@ -23,6 +25,7 @@
 #include "platform/pictures/text_font.h"
 #include "recording/player_actions.h"
 #include "shell/guarded_events.h"
+#include "shell/lockstep_source.h"
 #include "shell/pictures.h"
 #include "shell/platform_set.h"
 #include "shell/player_loop.h"
@@ -107,6 +110,18 @@ class Form1 final : public platform::WindowEvents,
     /// The side this window's player commands and sees the match from.
     Side LocalSide() const { return localSide_; }
 
+    /// A match in lockstep with another game begins, its passes from `source`: on the title,
+    /// or on the picture of the match before. Seen and commanded from `local`, drawn from
+    /// `seed`, `seconds` long. Whoever owns the source has set the match's clock going.
+    void BeginLockstepMatch(LockstepSource& source, uint32_t seed, int seconds, Side local);
+    /// The match in lockstep cannot go on, for `why` (a player's words): it stops where it is
+    /// and says so; space then plays the computer.
+    void LockstepOver(const std::string& why);
+    /// A match in lockstep is on, or its end or its stop shows.
+    bool InLockstep() const { return lockstep_ != nullptr; }
+    /// The title shows: nothing of a match yet.
+    bool OnTitle() const { return onTitle_; }
+
     Match match;                  ///< the match the window shows and the player commands
     world::Camera camera;         ///< where this player looks: the world at the screen's corner
     input::Controls controls;     ///< the pointer's state: cursor, buttons, scrolling, selection
@@ -133,6 +148,21 @@ class Form1 final : public platform::WindowEvents,
     /// the clock, scores and counts at zero.
     void StartMatchState();
     void RunPass();
+    /// The pass of a match in play, from the ground up to the flip.
+    void MatchPass();
+    /// A pass in lockstep: the source's next pass with both sides' commands, or a wait.
+    void RunLockstepPass();
+    /// No pass may be stepped yet: the picture as it stood, what the match waits for.
+    void WaitingPass(const std::string& what);
+    /// In lockstep, the frame as it stands before the band and the cursor: a pause or a wait
+    /// shows it.
+    void KeepScene();
+    /// The timers from now, as a match starts.
+    void EnableTimers();
+    /// The lines over the picture of a match in lockstep that stopped, or waits for another.
+    void DrawLockstepLines(const std::string& first, const std::string& second);
+    /// Space after a match in lockstep stopped: a match against the computer.
+    void PlayTheComputer();
     // What the window draws while the match steps (robot_pass.cpp).
     void RobotPlaced(Side side, int16_t i) override;
     void WreckBurning(Side side, int16_t i, uint8_t sheet) override;
@@ -189,9 +219,15 @@ class Form1 final : public platform::WindowEvents,
     /// Under the end picture: the keys that play again or quit.
     void DrawPlayAgainKeys();
     void DrawRecordLine();
+    /// The title's menu of network matches, under its keys.
+    void DrawTitleMenu(const std::vector<std::string>& lines);
     platform::Surface& BackBuffer() { return platform_.display.BackBuffer(); }
 
     Side localSide_ = Side::Player;
+    LockstepSource* lockstep_ = nullptr;  ///< the passes' source of a match in lockstep
+    bool endedThisPass_ = false;          ///< the match reached its end in this pass
+    std::string lockstepOver_;            ///< why the match in lockstep stopped; "" while it is on
+    bool onTitle_ = false;
     PlatformSet platform_;
     std::filesystem::path folder_;
     std::unique_ptr<platform::TextFont> font_;

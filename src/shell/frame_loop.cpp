@@ -38,10 +38,18 @@ void Form1::TMR_Timer() {
 }
 
 void Form1::RunPass() {
+    if (lockstep_) {
+        RunLockstepPass();
+        return;
+    }
     if (match.Standing()) {
         PausedPass();
         return;
     }
+    MatchPass();
+}
+
+void Form1::MatchPass() {
     match.NextPass();
     Guarded([&] { MoveCamera(); });
     Guarded([&] {
@@ -58,6 +66,7 @@ void Form1::RunPass() {
     Guarded([&] { music.UpdateMusic(); });
     Guarded([&] { platform_.pump.DoEvents(); });
     if (unloaded_) return;
+    if (lockstep_) KeepScene();
     if (controls.leftDown && !controls.miniMapDrag && controls.shiftPressed)
         Guarded([&] { DrawBand(); });
     Guarded([&] { DrawCursor(); });

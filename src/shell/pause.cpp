@@ -78,10 +78,14 @@ void Form1::Follow(const Command& command, const Match::Applied& applied) {
         return;
     }
     TimerGame.Hold(applied.at);
-    // The pump runs before the band and the cursor are drawn: the frame without them.
+    // The pump runs before the band and the cursor are drawn: the frame without them. In
+    // lockstep a command comes before the pass draws: its pass keeps the frame it stood at.
+    const bool kept = pause_.scene && lockstep_;
     if (!pause_.scene)
         pause_.scene = platform::Surface::Create(platform::kScreenWidth, platform::kScreenHeight);
-    pause_.scene->StretchFrom(BackBuffer(), 0, 0, platform::kScreenWidth, platform::kScreenHeight);
+    if (!kept)
+        pause_.scene->StretchFrom(BackBuffer(), 0, 0, platform::kScreenWidth,
+                                  platform::kScreenHeight);
     if (playerLoop.pausedChanged) playerLoop.pausedChanged(true);
 }
 

@@ -13,6 +13,9 @@ constexpr int kAgainWidth = 200;
 constexpr int kAgainHeight = 22;
 /// Under the title's keys, where the title picture darkens the ground for it.
 constexpr int kRecordY = 461;
+/// The menu of network matches: its lines upwards from just over the record.
+constexpr int kMenuBottomY = 440;
+constexpr int kMenuLineHeight = 18;
 }  // namespace
 
 void Form1::DrawPlayAgainKeys() {
@@ -24,6 +27,14 @@ void Form1::DrawPlayAgainKeys() {
 void Form1::DrawRecordLine() {
     if (!playerLoop.recordLine.empty())
         DrawCentredText(BackBuffer(), *font_, playerLoop.recordLine, kRecordY);
+}
+
+void Form1::DrawTitleMenu(const std::vector<std::string>& lines) {
+    int y = kMenuBottomY - kMenuLineHeight * (static_cast<int>(lines.size()) - 1);
+    for (const std::string& line : lines) {
+        DrawCentredText(BackBuffer(), *font_, line, y);
+        y += kMenuLineHeight;
+    }
 }
 
 void Form1::PlayAgain() {
@@ -43,9 +54,7 @@ void Form1::PlayAgain() {
     loopFinished_ = false;
     // As after the title: the timers from now, the robots at their corners. The loop starts at the
     // next pump.
-    const uint32_t now = platform_.clock.TickCount();
-    TMR.SetEnabled(true, now);
-    TimerGame.SetEnabled(true, now);
+    EnableTimers();
     match.CreateRobots();
 }
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/match_result.h"
 
@@ -19,6 +21,11 @@ struct PlayerLoop {
     std::function<void(const MatchResult& result)> matchFinished;
     /// Told when the match starts or stops standing: the sound effects stop with it.
     std::function<void(bool paused)> pausedChanged;
+    /// On the title, sees each typed character first (the menu of network matches); true
+    /// when it took it, and the title does nothing more with it.
+    std::function<bool(int16_t charCode)> titleKey;
+    /// On the title, the lines of that menu, drawn over the title's own; none: no menu.
+    std::function<std::vector<std::string>()> titleLines;
 };
 
 }  // namespace salvo
