@@ -31,11 +31,12 @@ void Session::Send(const Message& message) {
     link_->Send(Format(message));
 }
 
-void Session::End(std::string why, std::optional<Side> winner) {
+void Session::End(std::string why, std::optional<Side> winner, std::string stopWord) {
     if (phase_ == Phase::Over) return;
     phase_ = Phase::Over;
     why_ = std::move(why);
     winner_ = winner;
+    stopWord_ = std::move(stopWord);
     link_->Close();
 }
 
@@ -121,15 +122,18 @@ void Session::Handle(const Message& m, uint32_t nowMs) {
             return;
         case K::desync:
             return End("the two games no longer agree (pass " + std::to_string(m.pass) +
-                       "): the match is stopped");
+                           "): the match is stopped",
+                       std::nullopt, "desync");
         case K::ended:
             if (m.text == "finished") {
                 phase_ = Phase::Finished;
                 return;
             }
-            return End(
-                EndedWords(m, side_.value_or(Side::blue)),
-                m.text == "forfeit" && m.side ? std::optional(Other(*m.side)) : std::nullopt);
+            if (m.text == "forfeit" && m.side)
+                return End(EndedWords(m, side_.value_or(Side::blue)), Other(*m.side),
+                           "forfeit-" + std::string(SideName(*m.side)));
+            return End(EndedWords(m, side_.value_or(Side::blue)), std::nullopt,
+                       m.text == "server-closing" ? "server-closing" : "disconnected");
         case K::refused:
             return End(m.text == "no-such-match" ? "no match waits under that code"
                                                  : "the server refused: " + m.text);
@@ -177,7 +181,8 @@ void Session::Again() {
 void Session::Leave() {
     if (phase_ == Phase::Over) return;
     Send(Of(Message::Kind::leave));
-    End("you left");
+    End("you left", side_ ? std::optional(Other(*side_)) : std::nullopt,
+        side_ ? "forfeit-" + std::string(SideName(*side_)) : "disconnected");
 }
 
 }  // namespace salvo::net

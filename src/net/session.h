@@ -60,6 +60,9 @@ class Session {
     /// Over: why, in a player's words; the winner if a side forfeited.
     const std::string& Why() const { return why_; }
     std::optional<Side> Winner() const { return winner_; }
+    /// Over: how a recording's last line says it broke off (forfeit-blue, forfeit-red, desync,
+    /// server-closing, disconnected).
+    const std::string& StopWord() const { return stopWord_; }
 
     // During a match.
     /// The local player's command, in the next pass message not yet sent. A pause beyond the
@@ -85,7 +88,8 @@ class Session {
   private:
     void Send(const Message& message);
     void Handle(const Message& message, uint32_t nowMs);
-    void End(std::string why, std::optional<Side> winner = std::nullopt);
+    void End(std::string why, std::optional<Side> winner = std::nullopt,
+             std::string stopWord = "disconnected");
 
     std::unique_ptr<platform::MessageLink> link_;
     SessionRole role_;
@@ -98,6 +102,7 @@ class Session {
     InputDelay delay_;
     std::string why_;
     std::optional<Side> winner_;
+    std::string stopWord_;
     uint32_t lastHeardMs_ = 0;
     uint32_t lastPingMs_ = 0;
     uint32_t lastPollMs_ = 0;

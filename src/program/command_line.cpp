@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "net/invite_code.h"
+
 #ifndef SALVO_VERSION
 #error "SALVO_VERSION comes from the project's version in CMakeLists.txt"
 #endif
@@ -30,6 +32,19 @@ constexpr std::array kOptions{
                       [](CommandLineOptions& o, std::string_view file) { o.record = file; }},
     CommandLineOption{"--replay", "FILE", "watch the match recorded in FILE and check it",
                       [](CommandLineOptions& o, std::string_view file) { o.replay = file; }},
+    CommandLineOption{"--host", "", "host a match with a friend (the title shows its code)",
+                      [](CommandLineOptions& o, std::string_view) {
+                          o.host = true;
+                          o.join.clear();
+                      }},
+    CommandLineOption{"--join", "CODE", "join the match of a friend's CODE",
+                      [](CommandLineOptions& o, std::string_view code) {
+                          o.join = code;
+                          o.host = false;
+                      }},
+    CommandLineOption{"--server", "ADDRESS",
+                      "the match server, HOST[:PORT] (default: the game hosts on this network)",
+                      [](CommandLineOptions& o, std::string_view address) { o.server = address; }},
     CommandLineOption{"--help", "", "show this help and exit",
                       [](CommandLineOptions& o, std::string_view) { o.help = true; }},
     CommandLineOption{"--version", "", "show the version and exit",
@@ -81,8 +96,14 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments) {
         }
         option->apply(parsed.options, value);
     }
-    if (!parsed.options.record.empty() && !parsed.options.replay.empty())
+    const CommandLineOptions& o = parsed.options;
+    if (!o.record.empty() && !o.replay.empty())
         parsed.error = "options '--record' and '--replay' cannot go together";
+    else if (!o.replay.empty() && (o.host || !o.join.empty()))
+        parsed.error = "a replay is watched alone: not with '--host' or '--join'";
+    else if (!o.join.empty() && !net::NormalizeInviteCode(o.join))
+        parsed.error = "'" + o.join +
+                       "' is not a code: a name and six words, as a-bazo-kilu-mota-rigu-sadi-vopa";
     return parsed;
 }
 

@@ -16,6 +16,9 @@ struct CommandLineOptions {
     bool mute = false;        ///< --mute: start with the sound muted
     std::string record;       ///< the file the match is recorded to; empty: none
     std::string replay;       ///< a recorded match to watch instead of playing; empty: none
+    bool host = false;        ///< --host: host a match with another player at once
+    std::string join;         ///< --join CODE: join a friend's match at once; empty: none
+    std::string server;       ///< --server ADDRESS: the match server; empty: the game's own
 };
 
 /// One option. Adding one is a row in the table of command_line.cpp: `argument` names the

@@ -10,13 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "net/pass_clock.h"
 #include "platform/events/event_filter.h"
 #include "platform/line_file.h"
+#include "platform/net/message_link.h"
 #include "platform/pipes.h"
 #include "platform/random.h"
 #include "platform/screen/display_loss.h"
 #include "platform/system.h"
 #include "program/match_history.h"
+#include "program/network_game.h"
 #include "recording/match_recorder.h"
 #include "replay/state_digest.h"
 #include "shell/form1.h"
@@ -101,6 +104,8 @@ class RunRecording {
     platform::EventFilter& Tap() { return recording_.tap; }
     /// What the window tells of the player's actions.
     recording::PlayerActions& Actions() { return recording_.recorder; }
+    /// A match with another player begins, recorded apart: this recording ends here.
+    void NetworkMatchBegins() { recording_.recorder.Finish(recording::Ending::NetworkMatch); }
     /// An error ended the game.
     void Failed() {
         recording_.recorder.Finish(recording::Ending::Failed);
@@ -128,6 +133,17 @@ class RunRecording {
     recording::MatchRecording recording_;
 };
 
+/// Opens the connection to the match server the command line names.
+LinkOpener ServerLink(const std::string& server) {
+    return [server](std::string& why) -> std::unique_ptr<platform::MessageLink> {
+        const std::string text = server.empty() ? "127.0.0.1" : server;
+        const std::optional<platform::ServerAddress> address =
+            platform::ParseServerAddress(text, why);
+        if (!address) return nullptr;
+        return platform::OpenMessageLink(*address);
+    };
+}
+
 }  // namespace
 
 int Play(const RealPlatform& real, int matchSeconds) {
@@ -138,7 +154,9 @@ int Play(const RealPlatform& real, int matchSeconds) {
 
     const Form1* view = nullptr;  // the recorder reads the game only once it runs
     std::unique_ptr<RunRecording> recording;
-    if (!real.options.record.empty()) {
+    // A run that starts with a network match records it in the network's form alone.
+    const bool networkRun = real.options.host || !real.options.join.empty();
+    if (!real.options.record.empty() && !networkRun) {
         try {
             recording = std::make_unique<RunRecording>(
                 real.options.record,
@@ -149,13 +167,21 @@ int Play(const RealPlatform& real, int matchSeconds) {
             return 1;
         }
     }
-    const platform::Clock& clock = recording ? recording->Clock() : real.clock;
+    // A network match reads its own clock, the same on both machines; the recorder sees only
+    // the readings of the rest.
+    net::PassClock clock(recording ? recording->Clock() : real.clock);
+    NetworkGame network(clock, real.clock, ServerLink(real.options.server), real.options.record,
+                        recording != nullptr);
+    network.say = Report;
+    if (recording) network.firstMatchBegins = [&recording] { recording->NetworkMatchBegins(); };
     // The road of the notifications from the real pump to the window: the volume keys act on
-    // their way (the game never sees them act), the recorder writes them down, the level line
-    // is set at every pump. The timers fire on the game's clock.
+    // their way (the game never sees them act), the recorder writes them down, the network
+    // session is served, the level line is set at every pump. The timers fire on the game's
+    // clock.
     LevelLine levelLine(real);
     std::vector<platform::EventFilter*> chain = {&real.volumeKeys};
     if (recording) chain.push_back(&recording->Tap());
+    chain.push_back(&network);
     chain.push_back(&levelLine);
     platform::FilteredEventPump pump(clock, real.pump, std::move(chain));
 
@@ -163,6 +189,11 @@ int Play(const RealPlatform& real, int matchSeconds) {
     Form1 form({real.display, pump, clock, random, real.volume.Sound(), real.volume.Music()},
                platform::ProgramFolder());
     view = &form;
+    network.SetWindow(form);
+    form.playerLoop.titleKey = [&network](int16_t c) { return network.TitleKey(c); };
+    form.playerLoop.titleLines = [&network] { return network.TitleLines(); };
+    if (real.options.host) network.Host();
+    if (!real.options.join.empty()) network.Join(real.options.join);
     if (recording) form.actionsWatcher = &recording->Actions();
     // Fingers become the mouse's notifications before the recorder sees them (the page only).
     input::TouchGestures touch(TouchViewOf(form));
@@ -187,7 +218,8 @@ int Play(const RealPlatform& real, int matchSeconds) {
         });
     real.pump.SetTouchRules(nullptr);
     if (status != 0) return status;
-    return recording && !recording->Closed() ? 1 : 0;
+    const bool whole = (!recording || recording->Closed()) && network.RecordingsWhole();
+    return whole ? 0 : 1;
 }
 
 }  // namespace salvo::program

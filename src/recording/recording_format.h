@@ -95,13 +95,14 @@ inline constexpr std::array<LoopWord, 4> kLoopWords = {{
 
 /// How the game ended, as the recording's last line tells.
 enum class Ending {
-    Closed,       ///< "end DIGEST": the window closed
-    Hangup,       ///< "end DIGEST hangup": SIGHUP, the terminal went away
-    Terminated,   ///< "end DIGEST terminated": SIGTERM
-    Interrupted,  ///< "end DIGEST interrupted": SIGINT, Ctrl+C
-    DisplayLost,  ///< "stop display-lost": the connection to the display broke
-    WriteFailed,  ///< "stop write-failed": the file could not be written on
-    Failed,       ///< "stop error": an error ended the game
+    Closed,        ///< "end DIGEST": the window closed
+    Hangup,        ///< "end DIGEST hangup": SIGHUP, the terminal went away
+    Terminated,    ///< "end DIGEST terminated": SIGTERM
+    Interrupted,   ///< "end DIGEST interrupted": SIGINT, Ctrl+C
+    DisplayLost,   ///< "stop display-lost": the connection to the display broke
+    WriteFailed,   ///< "stop write-failed": the file could not be written on
+    Failed,        ///< "stop error": an error ended the game
+    NetworkMatch,  ///< "stop network-match": a match with another player began, recorded apart
 };
 
 struct EndingWord {
@@ -109,7 +110,7 @@ struct EndingWord {
     std::string_view word;  ///< empty for Closed, which has none
     bool replayable;        ///< an "end" line with the final digest; otherwise a "stop" line
 };
-inline constexpr std::array<EndingWord, 7> kEndings = {{
+inline constexpr std::array<EndingWord, 8> kEndings = {{
     {Ending::Closed, "", true},
     {Ending::Hangup, "hangup", true},
     {Ending::Terminated, "terminated", true},
@@ -117,6 +118,7 @@ inline constexpr std::array<EndingWord, 7> kEndings = {{
     {Ending::DisplayLost, "display-lost", false},
     {Ending::WriteFailed, "write-failed", false},
     {Ending::Failed, "error", false},
+    {Ending::NetworkMatch, "network-match", false},
 }};
 
 inline constexpr const EndingWord& WordOf(Ending ending) {
