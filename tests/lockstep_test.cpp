@@ -178,11 +178,16 @@ TEST(PassScheduleTest, SixtyPassesASecondWithoutDriftAndSlippingWhenWaiting) {
     EXPECT_EQ(schedule.StepCount(), 3600);
     EXPECT_LE(most, 1);
     EXPECT_DOUBLE_EQ(schedule.Pace(61000), 3600.0 / 3600);
-    // Waiting half a second for the other game: the next pass is due then, not eight at once.
+    // Waiting a moment for the other game is made up at once; half a second slips all but
+    // the moment: the passes due then catch up nine passes, a few at a time.
     schedule.Waited(61000);
+    EXPECT_EQ(schedule.SlippedMs(), 0u);
+    schedule.Waited(61100);
+    EXPECT_EQ(schedule.SlippedMs(), 0u);
     schedule.Waited(61500);
-    EXPECT_EQ(schedule.SlippedMs(), 500u);
-    EXPECT_EQ(schedule.DueAt(61500), 1);
+    EXPECT_EQ(schedule.SlippedMs(), 500u - PassSchedule::kCatchUpMs);
+    EXPECT_EQ(schedule.DueAt(61500), 4);
+    EXPECT_EQ(schedule.DueAt(61500, 60), 1 + 9);  // the pass due now, and nine to catch up
     EXPECT_NEAR(schedule.Pace(61500), 60.0 / 60.5, 1e-9);
     // A window that stalled steps a few at most at once.
     EXPECT_EQ(schedule.DueAt(70000), 4);

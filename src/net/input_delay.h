@@ -12,8 +12,9 @@ class InputDelay {
   public:
     /// The delay before any round trip is known: 100 ms, enough for most home networks.
     static constexpr int kStart = 6;
-    /// Never less: a command always misses the pass being stepped and the next.
-    static constexpr int kLeast = 2;
+    /// Never less, even between two machines on one desk: the hiccup of a busy machine's frame
+    /// (up to some 60 ms) must not make the other game wait.
+    static constexpr int kLeast = 4;
     /// Never more: half a second; beyond that the match waits instead.
     static constexpr int kMost = 30;
 

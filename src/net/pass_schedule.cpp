@@ -16,7 +16,7 @@ int64_t PassSchedule::DueAt(uint32_t nowMs, int64_t most) const {
 }
 
 void PassSchedule::Waited(uint32_t nowMs) {
-    const uint64_t due = DueMs(stepped_);
+    const uint64_t due = DueMs(stepped_) + kCatchUpMs;
     if (nowMs > due) slippedMs_ += nowMs - due;
 }
 

@@ -1,6 +1,8 @@
 // When a network match steps its passes: one every 1/60 s of the real clock, counted from the
-// match's start so that rounding never adds up. A pass that waits for the other game pushes
-// the whole schedule back by the wait, so that the match never rushes to catch up afterwards.
+// match's start so that rounding never adds up. A short wait for the other game is made up by
+// the passes due stepping at once (a blink, never seen as a rush); a longer one pushes the whole
+// schedule back by all but that, so that the match never rushes to catch up afterwards. A
+// machine that hiccups now and then thus keeps the match at its pace.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +19,11 @@ class PassSchedule {
     int64_t DueAt(uint32_t nowMs, int64_t most = 4) const;
     /// One more pass was stepped.
     void MarkStepped() { ++stepped_; }
-    /// The next pass was due but waited for the other game until `nowMs`: the schedule slips.
+    /// The next pass was due but waited for the other game until `nowMs`: the schedule slips
+    /// by what is beyond kCatchUpMs.
     void Waited(uint32_t nowMs);
+    /// The part of a wait made up afterwards: nine passes.
+    static constexpr uint64_t kCatchUpMs = 150;
 
     int64_t StepCount() const { return stepped_; }
     /// The match time stepped over the real time since the start: 1 at full pace.

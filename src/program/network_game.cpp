@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 #include <utility>
@@ -20,6 +21,8 @@ constexpr size_t kMostTyped = 80;
 constexpr uint32_t kWaitShownAfterMs = 150;
 /// How long the loop sleeps before it looks again for a pass that is not due or not here.
 constexpr auto kNap = std::chrono::milliseconds(1);
+/// While waiting for the other game the window shows the same picture: a few frames suffice.
+constexpr auto kWaitingNap = std::chrono::milliseconds(5);
 constexpr int16_t kEscape = 27;
 constexpr int16_t kEnter = 13;
 constexpr int16_t kBackspace = 8;
@@ -209,7 +212,7 @@ std::optional<LockstepPass> NetworkGame::NextPass() {
         std::optional<net::PassToStep> step = session_->TakePass();
         if (!step) {
             if (!waitingSince_) waitingSince_ = now;
-            std::this_thread::sleep_for(kNap);
+            std::this_thread::sleep_for(kWaitingNap);
             return std::nullopt;
         }
         if (waitingSince_) {
@@ -261,6 +264,12 @@ void NetworkGame::Ended(int64_t pass) {
     file_.reset();
     inMatch_ = false;
     clock_.EndMatch();  // the end picture's clock ticks on, as after any match
+    if (say && schedule_) {
+        const uint32_t now = real_.TickCount();
+        say("the match kept " + std::to_string(std::lround(schedule_->Pace(now) * 100)) +
+            "% of its pace; it waited " + std::to_string(schedule_->SlippedMs()) +
+            " ms for the other game");
+    }
 }
 
 void NetworkGame::Again() {
