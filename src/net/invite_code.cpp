@@ -80,4 +80,36 @@ std::string_view InstanceOfCode(std::string_view code) {
     return code.substr(0, code.find('-'));
 }
 
+namespace {
+constexpr int kLanSyllables = 8;  ///< 6 bits each: the address's 32 and the port's 16
+}  // namespace
+
+std::string LanInstance(const LanServer& server) {
+    const uint64_t bits = uint64_t{server.ipv4} << 16 | server.port;
+    std::string name;
+    for (int i = kLanSyllables - 1; i >= 0; --i) {
+        const auto syllable = static_cast<unsigned>(bits >> (6 * i)) & 63u;
+        name += kConsonants[syllable >> 2];
+        name += kVowels[syllable & 3u];
+    }
+    return name;
+}
+
+std::optional<LanServer> LanServerOfInstance(std::string_view instance) {
+    if (instance.size() != 2 * kLanSyllables) return {};
+    uint64_t bits = 0;
+    for (std::size_t i = 0; i < instance.size(); i += 2) {
+        const std::size_t consonant = kConsonants.find(instance[i]);
+        const std::size_t vowel = kVowels.find(instance[i + 1]);
+        if (consonant == std::string_view::npos || vowel == std::string_view::npos) return {};
+        bits = bits << 6 | consonant << 2 | vowel;
+    }
+    return LanServer{static_cast<uint32_t>(bits >> 16), static_cast<uint16_t>(bits & 0xFFFFu)};
+}
+
+std::string DottedAddress(uint32_t ipv4) {
+    return std::to_string(ipv4 >> 24) + "." + std::to_string(ipv4 >> 16 & 0xFFu) + "." +
+           std::to_string(ipv4 >> 8 & 0xFFu) + "." + std::to_string(ipv4 & 0xFFu);
+}
+
 }  // namespace salvo::net

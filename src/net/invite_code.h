@@ -32,4 +32,18 @@ std::optional<std::string> NormalizeInviteCode(std::string_view typed);
 /// The instance a code (as written by MakeInviteCode) names: the letters before its first dash.
 std::string_view InstanceOfCode(std::string_view code);
 
+/// A game that hosts on its own local network names its server by where it is: its IPv4
+/// address and port, 48 bits, as eight syllables (16 letters), so that a friend's game finds
+/// the server from the code alone, with no address to type.
+struct LanServer {
+    uint32_t ipv4 = 0;  ///< in host order: 192.168.1.5 is 0xC0A80105
+    uint16_t port = 0;
+    bool operator==(const LanServer&) const = default;
+};
+std::string LanInstance(const LanServer& server);
+/// The server an instance name of LanInstance names; none for any other name.
+std::optional<LanServer> LanServerOfInstance(std::string_view instance);
+/// "192.168.1.5".
+std::string DottedAddress(uint32_t ipv4);
+
 }  // namespace salvo::net

@@ -19,6 +19,7 @@ struct CommandLineOptions {
     bool host = false;        ///< --host: host a match with another player at once
     std::string join;         ///< --join CODE: join a friend's match at once; empty: none
     std::string server;       ///< --server ADDRESS: the match server; empty: the game's own
+    std::string listen;       ///< --listen ADDRESS: where the game's own server listens
 };
 
 /// One option. Adding one is a row in the table of command_line.cpp: `argument` names the

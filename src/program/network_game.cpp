@@ -56,7 +56,7 @@ NetworkGame::~NetworkGame() {
 void NetworkGame::Host() {
     if (session_ && session_->Now() != net::Session::Phase::Over) return;
     std::string why;
-    std::unique_ptr<platform::MessageLink> link = open_(why);
+    std::unique_ptr<platform::MessageLink> link = open_("", why);
     if (!link) {
         failure_ = "cannot host: " + why;
         if (say) say(failure_);
@@ -79,7 +79,7 @@ void NetworkGame::Join(const std::string& typed) {
         return;
     }
     std::string why;
-    std::unique_ptr<platform::MessageLink> link = open_(why);
+    std::unique_ptr<platform::MessageLink> link = open_(*code, why);
     if (!link) {
         failure_ = "cannot join: " + why;
         if (say) say(failure_);

@@ -26,8 +26,10 @@ class Form1;
 
 namespace salvo::program {
 
-/// Opens the session's connection to `server` ("" when none was named: the game's own).
-using LinkOpener = std::function<std::unique_ptr<platform::MessageLink>(std::string& why)>;
+/// Opens the session's connection to the server, for hosting (`code` empty) or joining `code`;
+/// none with `why`.
+using LinkOpener = std::function<std::unique_ptr<platform::MessageLink>(const std::string& code,
+                                                                        std::string& why)>;
 
 class NetworkGame final : public platform::EventFilter, public LockstepSource {
   public:

@@ -13,13 +13,13 @@
 #include "net/pass_clock.h"
 #include "platform/events/event_filter.h"
 #include "platform/line_file.h"
-#include "platform/net/message_link.h"
 #include "platform/pipes.h"
 #include "platform/random.h"
 #include "platform/screen/display_loss.h"
 #include "platform/system.h"
 #include "program/match_history.h"
 #include "program/network_game.h"
+#include "program/server_links.h"
 #include "recording/match_recorder.h"
 #include "replay/state_digest.h"
 #include "shell/form1.h"
@@ -133,17 +133,6 @@ class RunRecording {
     recording::MatchRecording recording_;
 };
 
-/// Opens the connection to the match server the command line names.
-LinkOpener ServerLink(const std::string& server) {
-    return [server](std::string& why) -> std::unique_ptr<platform::MessageLink> {
-        const std::string text = server.empty() ? "127.0.0.1" : server;
-        const std::optional<platform::ServerAddress> address =
-            platform::ParseServerAddress(text, why);
-        if (!address) return nullptr;
-        return platform::OpenMessageLink(*address);
-    };
-}
-
 }  // namespace
 
 int Play(const RealPlatform& real, int matchSeconds) {
@@ -170,8 +159,11 @@ int Play(const RealPlatform& real, int matchSeconds) {
     // A network match reads its own clock, the same on both machines; the recorder sees only
     // the readings of the rest.
     net::PassClock clock(recording ? recording->Clock() : real.clock);
-    NetworkGame network(clock, real.clock, ServerLink(real.options.server), real.options.record,
-                        recording != nullptr);
+    ServerLinks links(real.options.server, real.options.listen, matchSeconds);
+    NetworkGame network(
+        clock, real.clock,
+        [&links](const std::string& code, std::string& why) { return links.Open(code, why); },
+        real.options.record, recording != nullptr);
     network.say = Report;
     if (recording) network.firstMatchBegins = [&recording] { recording->NetworkMatchBegins(); };
     // The road of the notifications from the real pump to the window: the volume keys act on

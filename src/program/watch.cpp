@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "program/replay_window.h"
 #include "platform/system.h"
+#include "program/replay_window.h"
 
 namespace salvo::program {
 

@@ -213,6 +213,26 @@ TEST(InviteCode, WhatAPersonTypesBecomesTheCode) {
 
 namespace fs = std::filesystem;
 
+TEST(InviteCode, AGameHostingOnItsNetworkIsFoundFromItsCode) {
+    using salvo::net::LanServer;
+    for (const LanServer server : {LanServer{0xC0A80105u, 7460}, LanServer{0, 0},
+                                   LanServer{0xFFFFFFFFu, 65535}, LanServer{0x7F000001u, 41633}}) {
+        const std::string name = salvo::net::LanInstance(server);
+        EXPECT_TRUE(salvo::net::IsInstanceName(name)) << name;
+        EXPECT_EQ(salvo::net::LanServerOfInstance(name), server) << name;
+        // A friend types it in capitals among the words: still the same server.
+        const auto code = salvo::net::NormalizeInviteCode(name + " BAZO KILU MOTA RIGU SADI VOPA");
+        ASSERT_TRUE(code);
+        EXPECT_EQ(salvo::net::LanServerOfInstance(salvo::net::InstanceOfCode(*code)), server);
+    }
+    EXPECT_EQ(salvo::net::LanInstance({0xC0A80105u, 7460}), "safomabibihitana");
+    EXPECT_EQ(salvo::net::DottedAddress(0xC0A80105u), "192.168.1.5");
+    // A server's own name is no address: its games name it with --server.
+    for (const char* name :
+         {"a", "europe", "safomabibihitan", "safomabibihitanaa", "safomabibihitanx"})
+        EXPECT_FALSE(salvo::net::LanServerOfInstance(name)) << name;
+}
+
 TEST(Site, PathsStayInsideTheFolder) {
     const fs::path work = fs::path(SALVO_TEST_WORK) / "site-unit";
     fs::remove_all(work);
