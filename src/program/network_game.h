@@ -70,6 +70,10 @@ class NetworkGame final : public platform::EventFilter, public LockstepSource {
     void Again() override;
     void Leave() override;
 
+    /// Where the session with the server is; none before the first.
+    std::optional<net::Session::Phase> SessionPhase() const {
+        return session_ ? std::optional(session_->Now()) : std::nullopt;
+    }
     /// The recordings that could not be written whole, said on stderr; false if any.
     bool RecordingsWhole() const { return recordingsWhole_; }
 
