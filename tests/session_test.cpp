@@ -136,8 +136,8 @@ TEST(SessionTest, AFourthPauseIsNotSent) {
     f.Poll();
     f.Sent();
     for (int i = 0; i < 4; ++i) {
-        f.session.Give({Command::Kind::pause, {}, 0, 0});
-        f.session.Give({Command::Kind::resume, {}, 0, 0});
+        EXPECT_EQ(f.session.Give({Command::Kind::pause, {}, 0, 0}), i < 3) << i;
+        EXPECT_TRUE(f.session.Give({Command::Kind::resume, {}, 0, 0}));
     }
     f.Say("pass 0 blue");
     f.Poll();
@@ -156,6 +156,7 @@ TEST(SessionTest, EveryWayASessionEndsIsSaid) {
         const char* closeWhy;  ///< the link closes with this; nullptr: it stays open
         std::string why;
         std::optional<Side> winner;
+        std::string stopWord;  ///< how the game's recording of the match ends
     };
     const Case cases[] = {
         {"refused",
@@ -164,63 +165,72 @@ TEST(SessionTest, EveryWayASessionEndsIsSaid) {
          0,
          nullptr,
          "no match waits under that code",
-         {}},
+         {},
+         "disconnected"},
         {"forfeit",
          true,
          {"start 1 blue 600", "ended forfeit red"},
          0,
          nullptr,
          "the other player left the match",
-         Side::blue},
+         Side::blue,
+         "forfeit-red"},
         {"own forfeit",
          true,
          {"start 1 red 600", "ended forfeit red"},
          0,
          nullptr,
          "you left the match",
-         Side::blue},
+         Side::blue,
+         "forfeit-red"},
         {"desync",
          true,
          {"start 1 blue 600", "desync 120"},
          0,
          nullptr,
          "the two games no longer agree (pass 120): the match is stopped",
-         {}},
+         {},
+         "desync"},
         {"server closing",
          true,
          {"start 1 blue 600", "ended server-closing"},
          0,
          nullptr,
          "the server is closing",
-         {}},
+         {},
+         "server-closing"},
         {"garbage",
          true,
          {"start 1 blue 600", "pass x"},
          0,
          nullptr,
          "the server sent what the game cannot read: ",
-         {}},
+         {},
+         "disconnected"},
         {"a game's message",
          true,
          {"hello 1 desktop"},
          0,
          nullptr,
          "the server sent what the game cannot read: ",
-         {}},
+         {},
+         "disconnected"},
         {"silence",
          true,
          {"start 1 blue 600"},
          10'000,
          nullptr,
          "the server has said nothing for ten seconds",
-         {}},
+         {},
+         "disconnected"},
         {"closed",
          true,
          {"start 1 blue 600"},
          0,
          "the server closed the connection: going away",
          "the server closed the connection: going away",
-         {}},
+         {},
+         "disconnected"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,6 +252,7 @@ TEST(SessionTest, EveryWayASessionEndsIsSaid) {
         EXPECT_EQ(f.session.Now(), Session::Phase::Over);
         EXPECT_EQ(f.session.Why().substr(0, c.why.size()), c.why) << f.session.Why();
         EXPECT_EQ(f.session.Winner(), c.winner);
+        EXPECT_EQ(f.session.StopWord(), c.stopWord);
         EXPECT_TRUE(f.link->closedByGame || c.closeWhy);
     }
 }

@@ -142,10 +142,11 @@ void Session::Handle(const Message& m, uint32_t nowMs) {
     }
 }
 
-void Session::Give(const Command& command) {
-    if (!lockstep_ || phase_ != Phase::Playing || ended_) return;
-    if (command.kind == Command::Kind::pause && ++pausesGiven_ > kPausesPerMatch) return;
+bool Session::Give(const Command& command) {
+    if (!lockstep_ || phase_ != Phase::Playing || ended_) return false;
+    if (command.kind == Command::Kind::pause && ++pausesGiven_ > kPausesPerMatch) return false;
     lockstep_->Give(command);
+    return true;
 }
 
 std::optional<PassToStep> Session::TakePass() {

@@ -66,8 +66,8 @@ class Session {
 
     // During a match.
     /// The local player's command, in the next pass message not yet sent. A pause beyond the
-    /// three a side has in a match is not sent.
-    void Give(const Command& command);
+    /// three a side has in a match is not sent: false, as outside a match.
+    bool Give(const Command& command);
     /// The next pass to step, with both sides' commands, once both are here.
     std::optional<PassToStep> TakePass();
     /// Whether the match waits for the other side's passes now.

@@ -230,16 +230,23 @@ std::optional<LockstepPass> NetworkGame::NextPass() {
     return std::nullopt;
 }
 
+bool NetworkGame::Behind() const {
+    return inMatch_ && schedule_ && schedule_->DueAt(real_.TickCount()) > 0;
+}
+
 std::string NetworkGame::Waiting() const {
     if (!waitingSince_ || real_.TickCount() - *waitingSince_ < kWaitShownAfterMs) return "";
     return "waiting for " + std::string(net::SideName(net::Other(side_)));
 }
 
-void NetworkGame::Give(const Command& command) {
-    if (!session_) return;
+bool NetworkGame::Give(const Command& command) {
+    if (!session_) return false;
     std::string error;
-    if (const auto commands = net::ParseCommands(CommandText(command), &error))
-        for (const net::Command& c : *commands) session_->Give(c);
+    const auto commands = net::ParseCommands(CommandText(command), &error);
+    if (!commands) return false;
+    bool given = true;
+    for (const net::Command& c : *commands) given = session_->Give(c) && given;
+    return given;
 }
 
 void NetworkGame::Stepped(int64_t pass) {

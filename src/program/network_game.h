@@ -64,7 +64,8 @@ class NetworkGame final : public platform::EventFilter, public LockstepSource {
     // The window's source of passes.
     std::optional<LockstepPass> NextPass() override;
     std::string Waiting() const override;
-    void Give(const Command& command) override;
+    bool Behind() const override;
+    bool Give(const Command& command) override;
     void Stepped(int64_t pass) override;
     void Ended(int64_t pass) override;
     void Again() override;

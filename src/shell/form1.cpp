@@ -20,6 +20,8 @@ constexpr int32_t kMessageHeight = 15;
 constexpr int kCreditX = 280;
 constexpr int kCreditY = 40;
 constexpr const char* kCreditText = "DELTA ORION";
+/// The answer to a fourth pause in a match with another player: each has three.
+constexpr const char* kNoPausesLeft = "no pauses left";
 /// Every effect plays 7.5 dB below its file's level.
 constexpr int32_t kSoundVolume = -750;
 /// The song's volume setting: 65 steps make a master volume of -2.7 dB.
@@ -239,8 +241,12 @@ void Form1::FocusLost() {
 
 void Form1::Apply(const Command& command) {
     if (lockstep_) {
-        // Both games apply it in the pass the source hands back with it.
-        lockstep_->Give(command);
+        // Both games apply it in the pass the source hands back with it. A pause the rules of
+        // a match with another player do not allow is answered at once.
+        if (!lockstep_->Give(command) && std::holds_alternative<salvo::Pause>(command)) {
+            message.messageText = kNoPausesLeft;
+            input::Click(message);
+        }
         return;
     }
     if (actionsWatcher) actionsWatcher->GiveCommands(localSide_, {&command, 1});

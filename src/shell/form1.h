@@ -226,6 +226,8 @@ class Form1 final : public platform::WindowEvents,
     Side localSide_ = Side::Player;
     LockstepSource* lockstep_ = nullptr;  ///< the passes' source of a match in lockstep
     bool endedThisPass_ = false;          ///< the match reached its end in this pass
+    bool skipFlip_ = false;               ///< this pass's picture is not shown: behind time
+    int flipsSkipped_ = 0;                ///< in a row
     std::string lockstepOver_;            ///< why the match in lockstep stopped; "" while it is on
     bool onTitle_ = false;
     PlatformSet platform_;

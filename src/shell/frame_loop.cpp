@@ -186,6 +186,7 @@ void Form1::DrawCursor() {
 
 void Form1::FlipAndRecover() {
     match.ArmTrap();
+    if (skipFlip_) return;  // a match in lockstep catching up with its time
     Guarded([&] {
         if (platform_.display.Flip() == platform::FlipResult::SurfaceLost)
             platform_.display.Restore();  // the next pass redraws everything

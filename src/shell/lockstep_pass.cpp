@@ -14,6 +14,8 @@ namespace {
 constexpr int kLockstepFirstY = 150;
 constexpr int kLockstepSecondY = 300;
 constexpr const char* kAfterStop = "SPACE: PLAY THE COMPUTER     ESC: QUIT";
+/// A window behind its time shows one picture in four at least while it catches up.
+constexpr int kMostFlipsSkipped = 3;
 
 std::string Shouted(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -55,10 +57,13 @@ void Form1::RunLockstepPass() {
     GiveCommands(Side::Player, next->blue);
     GiveCommands(Side::Enemy, next->red);
     endedThisPass_ = false;
+    skipFlip_ = source.Behind() && flipsSkipped_ < kMostFlipsSkipped;
+    flipsSkipped_ = skipFlip_ ? flipsSkipped_ + 1 : 0;
     if (match.Standing())
         PausedPass();
     else
         MatchPass();
+    skipFlip_ = false;
     if (unloaded_) return;
     Guarded([&] { source.Stepped(next->pass); });
     if (endedThisPass_) Guarded([&] { source.Ended(next->pass); });

@@ -30,8 +30,12 @@ class LockstepSource {
     /// What the match waits for while no pass comes, in a player's words ("" when it only
     /// waits for its time).
     virtual std::string Waiting() const = 0;
-    /// The local player's command, for a pass still to come.
-    virtual void Give(const Command& command) = 0;
+    /// The pass after the one handed over is due already: the window is behind its time and
+    /// may leave this pass's picture unshown to catch up.
+    virtual bool Behind() const = 0;
+    /// The local player's command, for a pass still to come; false when it cannot be given
+    /// (a side's fourth pause in a match).
+    virtual bool Give(const Command& command) = 0;
     /// Pass `pass` has been stepped whole.
     virtual void Stepped(int64_t pass) = 0;
     /// The match reached its end in pass `pass` (after Stepped).

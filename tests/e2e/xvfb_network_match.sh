@@ -112,10 +112,18 @@ sleep 1
 wait_for_line blue "the match kept" $((seconds + 30))
 wait_for_line red "the match kept" 10
 grep "the match kept" "$out/blue.log" "$out/red.log"
+# Space on both end pictures: a second match with the same sides. Red leaves it with Esc:
+# blue is told it won and closes too.
 sleep 0.5
-for name in blue red; do
-    on "$name" key Escape
-done
+on blue key space
+on red key space
+wait_for_line blue "recording the match in $out/blue-3.rec" 10
+wait_for_line red "recording the match in $out/red-3.rec" 10
+sleep 2
+on red key Escape
+wait_for_line blue "the other player left the match: you win" 10
+sleep 0.5
+on blue key Escape
 for name in blue red; do
     pid=$(eval echo "\$game_$name")
     status=0
@@ -132,7 +140,12 @@ for name in blue red; do
         fail "$name's recording of the title does not stop at the network match"
     mv "$out/$name-2.rec" "$out/$name-network.rec"
 done
-server_rec=$(ls "$out"/server/*.rec)
+server_rec=$(ls "$out"/server/*.rec | head -n 1)
+second_rec=$(ls "$out"/server/*.rec | sed -n 2p)
+for recording in "$out/blue-3.rec" "$out/red-3.rec" "$second_rec"; do
+    tail -n 1 "$recording" | grep -q "^[0-9]* stop forfeit-red$" ||
+        fail "$recording does not end with red leaving: $(tail -n 2 "$recording")"
+done
 grep -q "^[0-9]* blue order " "$out/blue-network.rec" || fail "no order of blue: $(cat "$out/blue-network.rec")"
 grep -q "^[0-9]* red order " "$out/blue-network.rec" || fail "no order of red: $(cat "$out/blue-network.rec")"
 grep -q "^[0-9]* red pause$" "$out/blue-network.rec" || fail "no pause of red: $(cat "$out/blue-network.rec")"
