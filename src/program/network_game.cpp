@@ -160,13 +160,15 @@ void NetworkGame::Pumped() {
 }
 
 void NetworkGame::Serve() {
-    if (!session_ || !form_) return;
+    if (!session_) return;
     session_->Poll(real_.TickCount());
     if (hosting_ && !codeSaid_ && !session_->Code().empty()) {
         codeSaid_ = true;
         if (say) say("the code of your match: " + session_->Code());
     }
-    if (std::optional<net::MatchStart> start = session_->TakeStart()) BeginMatch(*start);
+    // The window comes before its first pump: a match begins in it.
+    if (form_)
+        if (std::optional<net::MatchStart> start = session_->TakeStart()) BeginMatch(*start);
     if (session_->Now() == net::Session::Phase::Over && !overTold_) SessionOver();
 }
 
@@ -189,7 +191,7 @@ void NetworkGame::SessionOver() {
     if (const std::optional<net::Side> winner = session_->Winner())
         why += *winner == side_ ? ": you win" : ": you lose";
     if (say) say(why);
-    if (form_->InLockstep()) {
+    if (form_ && form_->InLockstep()) {
         if (inMatch_) StopRecording(session_->StopWord());
         inMatch_ = false;
         clock_.EndMatch();
