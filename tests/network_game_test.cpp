@@ -53,12 +53,13 @@ struct MenuFixture {
 };
 
 constexpr int16_t kEscape = 27, kEnter = 13, kBackspace = 8;
-const std::string kChoose = "SPACE: PLAY THE COMPUTER     H: HOST A MATCH     J: JOIN A MATCH";
+/// After a failure, under it: the keys of the title's picture, which the lines hide.
+const std::string kChoose = "SPACE: PLAY THE COMPUTER     H: HOST     J: JOIN     ESC: QUIT";
 
 TEST(NetworkGameMenuTest, HostShowsTheCodeAndEscLeaves) {
     MenuFixture f;
-    EXPECT_EQ(f.network.TitleLines(), Lines{kChoose});
-    EXPECT_FALSE(f.network.TitleKey(' '));  // space plays the computer, as ever
+    EXPECT_TRUE(f.network.TitleLines().empty());  // the title's picture shows the keys
+    EXPECT_FALSE(f.network.TitleKey(' '));        // space plays the computer, as ever
     f.Type("h");
     EXPECT_EQ(f.joined, Lines{""});
     EXPECT_EQ(f.network.TitleLines(), (Lines{"CONNECTING TO THE SERVER...", "ESC: BACK"}));
@@ -72,7 +73,7 @@ TEST(NetworkGameMenuTest, HostShowsTheCodeAndEscLeaves) {
     EXPECT_TRUE(f.network.TitleKey(' '));  // no match against the computer meanwhile
     EXPECT_TRUE(f.network.TitleKey(kEscape));
     EXPECT_EQ(f.Sent(), Lines{"leave"});
-    EXPECT_EQ(f.network.TitleLines(), Lines{kChoose});
+    EXPECT_TRUE(f.network.TitleLines().empty());
 }
 
 TEST(NetworkGameMenuTest, JoinTakesTheCodeAsAPersonTypesIt) {
@@ -104,7 +105,7 @@ TEST(NetworkGameMenuTest, WhatCannotBeTriedIsSaidOnTheTitle) {
     EXPECT_EQ(f.network.TitleLines()[0].substr(0, 20), "THAT IS NOT A CODE: ");
     f.Type("j");
     f.Type(std::string(1, kEscape));  // back without trying
-    EXPECT_EQ(f.network.TitleLines(), Lines{kChoose});
+    EXPECT_TRUE(f.network.TitleLines().empty());
     f.refusal = "the server 10.0.0.9:7460 cannot be reached: Connection refused";
     f.Type("h");
     EXPECT_EQ(f.network.TitleLines(),

@@ -134,8 +134,12 @@ std::vector<std::string> NetworkGame::TitleLines() const {
     std::vector<std::string> lines;
     switch (menu_) {
         case Menu::Choose:
-            if (!failure_.empty()) lines.push_back(Shouted(failure_));
-            lines.emplace_back("SPACE: PLAY THE COMPUTER     H: HOST A MATCH     J: JOIN A MATCH");
+            // The title's own picture shows the keys; a failure hides them, and says them again.
+            if (!failure_.empty()) {
+                lines.push_back(Shouted(failure_));
+                lines.emplace_back(
+                    "SPACE: PLAY THE COMPUTER     H: HOST     J: JOIN     ESC: QUIT");
+            }
             break;
         case Menu::Typing:
             lines.emplace_back("TYPE YOUR FRIEND'S CODE, THEN ENTER     ESC: BACK");

@@ -230,6 +230,7 @@ class Form1 final : public platform::WindowEvents,
     int flipsSkipped_ = 0;                ///< in a row
     std::string lockstepOver_;            ///< why the match in lockstep stopped; "" while it is on
     bool onTitle_ = false;
+    std::unique_ptr<platform::Surface> titleVeil_;  ///< under the title's menu, made at its first
     PlatformSet platform_;
     std::filesystem::path folder_;
     std::unique_ptr<platform::TextFont> font_;

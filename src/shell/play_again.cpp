@@ -3,6 +3,8 @@
 #include "shell/centred_text.h"
 #include "shell/form1.h"
 
+#include <algorithm>
+
 namespace salvo {
 
 namespace {
@@ -13,9 +15,13 @@ constexpr int kAgainWidth = 200;
 constexpr int kAgainHeight = 22;
 /// Under the title's keys, where the title picture darkens the ground for it.
 constexpr int kRecordY = 461;
-/// The menu of network matches: its lines upwards from just over the record.
-constexpr int kMenuBottomY = 440;
+/// The menu of matches with a friend: up to three lines over the title's keys, which a veil
+/// of the picture's own ground hides, down to the record's band.
+constexpr int kVeilTop = 398;
+constexpr int kVeilBottom = 458;
+constexpr int kMenuTop = 404;
 constexpr int kMenuLineHeight = 18;
+constexpr int kMenuLines = 3;
 }  // namespace
 
 void Form1::DrawPlayAgainKeys() {
@@ -30,7 +36,21 @@ void Form1::DrawRecordLine() {
 }
 
 void Form1::DrawTitleMenu(const std::vector<std::string>& lines) {
-    int y = kMenuBottomY - kMenuLineHeight * (static_cast<int>(lines.size()) - 1);
+    if (lines.empty()) return;
+    if (!titleVeil_) {
+        // The title's ground under its keys at a quarter of its light, made once; never black,
+        // which a blit leaves out.
+        titleVeil_ = platform::Surface::Create(platform::kScreenWidth, kVeilBottom - kVeilTop);
+        for (int y = 0; y < titleVeil_->Height(); ++y)
+            for (int x = 0; x < titleVeil_->Width(); ++x) {
+                const uint32_t rgb = pictures.surfLogo->GetPixel(x, kVeilTop + y);
+                titleVeil_->SetPixel(x, y, (rgb >> 2 & 0x3F3F3F) | 0x010101);
+            }
+    }
+    srcRect = {0, 0, titleVeil_->Width(), titleVeil_->Height()};
+    BackBuffer().BltFast(0, kVeilTop, *titleVeil_, srcRect);
+    const int shown = std::min<int>(static_cast<int>(lines.size()), kMenuLines);
+    int y = kMenuTop + (kMenuLines - shown) * kMenuLineHeight / 2;
     for (const std::string& line : lines) {
         DrawCentredText(BackBuffer(), *font_, line, y);
         y += kMenuLineHeight;

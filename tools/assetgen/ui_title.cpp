@@ -318,12 +318,12 @@ Image TitleScreen() {
                     Rgb255(10, 8, 12));
 
     const font::TrueType hintFace(font::Face::SansBold, 20, true);
-    const Field start = hintFace.Render("PRESS SPACE TO START");
+    const Field start = hintFace.Render("SPACE: PLAY THE COMPUTER");
     draw::BevelStyle hint = KeyHintStyle();
     hint.glow = Rgb255(120, 60, 10), hint.glowRadius = 6;
     draw::BevelText(c, start, (W - start.Width()) / 2, 408, hint);
     const font::TrueType quitFace(font::Face::SansBold, 13, true);
-    const Field quit = quitFace.Render("ESC TO QUIT");
+    const Field quit = quitFace.Render("H: HOST A MATCH      J: JOIN A MATCH      ESC: QUIT");
     draw::PaintText(c, quit, (W - quit.Width()) / 2, 440, Rgb255(200, 190, 180), Rgb255(8, 8, 8));
 
     GlassPlate(c, kControlsX0, kControlsY0, kControlsX1, kControlsY1, 0.78f);
