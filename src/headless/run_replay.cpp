@@ -31,6 +31,18 @@ std::string WhyItStops(const recording::RecordingSummary& summary) {
             return where + "the recording could not be written on " + pass;
         case recording::Ending::Failed:
             return where + "an error ended the game " + pass;
+        case recording::Ending::NetworkMatch:
+            return where + "a network match began from the title, with a recording of its own";
+        case recording::Ending::ForfeitBlue:
+            return where + "blue forfeited the match (left, fell silent or broke a rule) " + pass;
+        case recording::Ending::ForfeitRed:
+            return where + "red forfeited the match (left, fell silent or broke a rule) " + pass;
+        case recording::Ending::Desync:
+            return where + "the two games' matches went apart " + pass;
+        case recording::Ending::ServerClosing:
+            return where + "the match server stopped " + pass;
+        case recording::Ending::ConnectionLost:
+            return where + "the game lost the match server " + pass;
         default:
             return where + "the recording ends " + pass;
     }

@@ -133,7 +133,7 @@ void Session::Handle(const Message& m, uint32_t nowMs) {
                 return End(EndedWords(m, side_.value_or(Side::blue)), Other(*m.side),
                            "forfeit-" + std::string(SideName(*m.side)));
             return End(EndedWords(m, side_.value_or(Side::blue)), std::nullopt,
-                       m.text == "server-closing" ? "server-closing" : "disconnected");
+                       m.text == "server-closing" ? "server-closing" : "connection-lost");
         case K::refused:
             return End(m.text == "no-such-match" ? "no match waits under that code"
                                                  : "the server refused: " + m.text);
@@ -183,7 +183,7 @@ void Session::Leave() {
     if (phase_ == Phase::Over) return;
     Send(Of(Message::Kind::leave));
     End("you left", side_ ? std::optional(Other(*side_)) : std::nullopt,
-        side_ ? "forfeit-" + std::string(SideName(*side_)) : "disconnected");
+        side_ ? "forfeit-" + std::string(SideName(*side_)) : "connection-lost");
 }
 
 }  // namespace salvo::net

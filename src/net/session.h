@@ -61,7 +61,7 @@ class Session {
     const std::string& Why() const { return why_; }
     std::optional<Side> Winner() const { return winner_; }
     /// Over: how a recording's last line says it broke off (forfeit-blue, forfeit-red, desync,
-    /// server-closing, disconnected).
+    /// server-closing, connection-lost).
     const std::string& StopWord() const { return stopWord_; }
 
     // During a match.
@@ -89,7 +89,7 @@ class Session {
     void Send(const Message& message);
     void Handle(const Message& message, uint32_t nowMs);
     void End(std::string why, std::optional<Side> winner = std::nullopt,
-             std::string stopWord = "disconnected");
+             std::string stopWord = "connection-lost");
 
     std::unique_ptr<platform::MessageLink> link_;
     SessionRole role_;

@@ -11,10 +11,9 @@
 #include <string_view>
 
 #include "match/side.h"
+#include "recording/recording_format.h"
 
 namespace salvo::recording {
-
-inline constexpr std::string_view kVersus = "versus";
 
 class NetworkRecorder {
   public:
@@ -30,15 +29,21 @@ class NetworkRecorder {
     /// The match reached its end in pass `pass`; the last line.
     void End(int64_t pass, uint64_t digest);
     /// The match broke off after pass `pass` for `why` (forfeit-blue, forfeit-red, desync,
-    /// server-closing); the last line.
+    /// server-closing, connection-lost); the last line. Throws std::invalid_argument for
+    /// another word, which no replay would read.
     void Stop(int64_t pass, std::string_view why);
 
     /// Why the file could not be written whole; none while it could.
     const std::optional<std::string>& Failure() const { return failure_; }
 
   private:
-    void Write(const std::string& lines);
+    /// "PASS WORD REST" into the lines not yet written.
+    void Line(int64_t pass, std::string_view word, std::string_view rest);
+    /// Hands the lines composed so far to `append`.
+    void Write();
     std::function<std::optional<std::string>(std::string_view)> append_;
+    std::string pending_;   ///< whole lines not yet handed over
+    int64_t lastPass_ = 0;  ///< the last pass written: a stop line never goes before it
     std::optional<std::string> failure_;
     bool finished_ = false;
 };

@@ -23,6 +23,21 @@
 //
 //   3620 end 0123456789abcdef hangup  closed by SIGHUP (also "terminated", "interrupted")
 //   1830 stop display-lost            the display went away (also "write-failed", "error")
+//   1830 stop network-match           the title began a network match, which has a file of
+//                                     its own
+//
+// A network match's recording (version 3, docs/protocol.md) has no clock, title or window:
+//
+//   salvo-recording 3
+//   seed 2718281828
+//   versus red                        a game's own, seen from its side; the server's: "versus"
+//   match-seconds 600
+//   61 blue order 0,1 800 640         both sides' commands of a pass, blue's line first
+//   61 red pause
+//   120 digest 0123456789abcdef       the match's digest after every 60th pass's step
+//   36060 end 0123456789abcdef        played to its end; or "1830 stop forfeit-red" (also
+//                                     "forfeit-blue", "desync", "server-closing",
+//                                     "connection-lost", "write-failed")
 #pragma once
 
 #include <array>
@@ -95,30 +110,45 @@ inline constexpr std::array<LoopWord, 4> kLoopWords = {{
 
 /// How the game ended, as the recording's last line tells.
 enum class Ending {
-    Closed,        ///< "end DIGEST": the window closed
-    Hangup,        ///< "end DIGEST hangup": SIGHUP, the terminal went away
-    Terminated,    ///< "end DIGEST terminated": SIGTERM
-    Interrupted,   ///< "end DIGEST interrupted": SIGINT, Ctrl+C
-    DisplayLost,   ///< "stop display-lost": the connection to the display broke
-    WriteFailed,   ///< "stop write-failed": the file could not be written on
-    Failed,        ///< "stop error": an error ended the game
-    NetworkMatch,  ///< "stop network-match": a match with another player began, recorded apart
+    Closed,          ///< "end DIGEST": the window closed; a network match: it was played to its end
+    Hangup,          ///< "end DIGEST hangup": SIGHUP, the terminal went away
+    Terminated,      ///< "end DIGEST terminated": SIGTERM
+    Interrupted,     ///< "end DIGEST interrupted": SIGINT, Ctrl+C
+    DisplayLost,     ///< "stop display-lost": the connection to the display broke
+    WriteFailed,     ///< "stop write-failed": the file could not be written on
+    Failed,          ///< "stop error": an error ended the game
+    NetworkMatch,    ///< "stop network-match": the title began a network match, recorded apart
+    ForfeitBlue,     ///< "stop forfeit-blue": in a network match, blue left, was silent or cheated
+    ForfeitRed,      ///< "stop forfeit-red": the same of red
+    Desync,          ///< "stop desync": the two games' digests (or ends) differed
+    ServerClosing,   ///< "stop server-closing": the match server stopped
+    ConnectionLost,  ///< "stop connection-lost": the game lost its match server without a word
 };
+
+/// Which recordings may end with a word: a game's own (versions 1 to 3), a network match's
+/// (a "versus" line after the seed), or both.
+enum class EndsWhere { Game, Network, Both };
 
 struct EndingWord {
     Ending ending;
     std::string_view word;  ///< empty for Closed, which has none
     bool replayable;        ///< an "end" line with the final digest; otherwise a "stop" line
+    EndsWhere where;
 };
-inline constexpr std::array<EndingWord, 8> kEndings = {{
-    {Ending::Closed, "", true},
-    {Ending::Hangup, "hangup", true},
-    {Ending::Terminated, "terminated", true},
-    {Ending::Interrupted, "interrupted", true},
-    {Ending::DisplayLost, "display-lost", false},
-    {Ending::WriteFailed, "write-failed", false},
-    {Ending::Failed, "error", false},
-    {Ending::NetworkMatch, "network-match", false},
+inline constexpr std::array<EndingWord, 13> kEndings = {{
+    {Ending::Closed, "", true, EndsWhere::Both},
+    {Ending::Hangup, "hangup", true, EndsWhere::Game},
+    {Ending::Terminated, "terminated", true, EndsWhere::Game},
+    {Ending::Interrupted, "interrupted", true, EndsWhere::Game},
+    {Ending::DisplayLost, "display-lost", false, EndsWhere::Game},
+    {Ending::WriteFailed, "write-failed", false, EndsWhere::Both},
+    {Ending::Failed, "error", false, EndsWhere::Game},
+    {Ending::NetworkMatch, "network-match", false, EndsWhere::Game},
+    {Ending::ForfeitBlue, "forfeit-blue", false, EndsWhere::Network},
+    {Ending::ForfeitRed, "forfeit-red", false, EndsWhere::Network},
+    {Ending::Desync, "desync", false, EndsWhere::Network},
+    {Ending::ServerClosing, "server-closing", false, EndsWhere::Network},
+    {Ending::ConnectionLost, "connection-lost", false, EndsWhere::Network},
 }};
 
 inline constexpr const EndingWord& WordOf(Ending ending) {
@@ -126,6 +156,11 @@ inline constexpr const EndingWord& WordOf(Ending ending) {
         if (e.ending == ending) return e;
     return kEndings[0];
 }
+
+/// After the seed, in the recording of a network match: "versus", then (in a game's own
+/// recording) the side it played, "blue" or "red", whose view its replay shows; the match
+/// server writes the word alone (blue's view).
+inline constexpr std::string_view kVersus = "versus";
 
 /// A digest is written every this many passes: about once a second of play.
 inline constexpr int64_t kDigestEvery = 60;

@@ -131,10 +131,13 @@ platform::Notification ReadEvent(const EventSyntax& syntax, const std::vector<st
     return e;
 }
 
-/// The ending an end line (`replayable`) or a stop line names with `word`.
-Ending EndingNamed(std::string_view word, bool replayable, size_t line) {
+/// The ending an end line (`replayable`) or a stop line names with `word`, in a network
+/// match's recording (`network`) or a game's own.
+Ending EndingNamed(std::string_view word, bool replayable, bool network, size_t line) {
+    const EndsWhere other = network ? EndsWhere::Game : EndsWhere::Network;
     for (const EndingWord& e : kEndings)
-        if (!e.word.empty() && e.word == word && e.replayable == replayable) return e.ending;
+        if (!e.word.empty() && e.word == word && e.replayable == replayable && e.where != other)
+            return e.ending;
     Fail(line, "unknown ending " + Quoted(word));
 }
 
@@ -307,6 +310,11 @@ void RecordingReader::Line(const std::vector<std::string_view>& w) {
         matchSecondsLine_ = lineNumber_;
         return;
     }
+    if (w[0] == kVersus && version_ >= kCommandsVersion && !anyItem_) {
+        Versus(w);
+        return;
+    }
+    if (versus_ && w[0] == kTitle) Fail(lineNumber_, "a network match's recording has no title");
     RecordedItem item;
     item.line = lineNumber_;
     item.pass = w[0] == kTitle ? -1 : IntegerIn<int64_t>(w[0], 0, kMaxPass, lineNumber_, "pass");
@@ -315,6 +323,7 @@ void RecordingReader::Line(const std::vector<std::string_view>& w) {
     if (w.size() < 2) Fail(lineNumber_, "nothing after the pass");
     const std::string_view word = w[1];
     if (word == kClock) {
+        if (versus_) Fail(lineNumber_, "a network match's recording holds no clock readings");
         Clock(w, item);
         return;  // one item per run, added there
     }
@@ -324,6 +333,14 @@ void RecordingReader::Line(const std::vector<std::string_view>& w) {
         item.kind = Kind::Digest;
     } else if (word == kEnd || word == kStop) {
         EndOrStop(w, item);
+    } else if (versus_) {
+        // Nothing of a window: both sides' commands, the digests and the last line.
+        if (!SideNamed(word))
+            Fail(lineNumber_, Quoted(word) +
+                                  " has no place in a network match's recording, which holds "
+                                  "commands, digests and its end");
+        Action(w, item);
+        InPassOrder(item);
     } else if (!(version_ >= kCommandsVersion && Action(w, item))) {
         const EventSyntax* syntax = nullptr;
         for (const EventSyntax& s : kEvents)
@@ -338,6 +355,33 @@ void RecordingReader::Line(const std::vector<std::string_view>& w) {
     }
     CheckDigests(item);
     Add(item);
+}
+
+void RecordingReader::Versus(const std::vector<std::string_view>& w) {
+    if (versus_) Fail(lineNumber_, "a second \"versus\" line");
+    if (matchSecondsLine_ != 0) Fail(lineNumber_, "\"versus\" after \"match-seconds\"");
+    if (w.size() > 2) Fail(lineNumber_, "expected \"versus\", \"versus blue\" or \"versus red\"");
+    versus_ = Side::Player;  // the server's recording: blue's view
+    if (w.size() == 2) {
+        versus_ = SideNamed(w[1]);
+        if (!versus_) Fail(lineNumber_, "expected \"versus\", \"versus blue\" or \"versus red\"");
+    }
+    // Each game's digest of every 60th pass, after its step: the first at 60.
+    nextDigest_ = kDigestEvery;
+}
+
+void RecordingReader::InPassOrder(const RecordedItem& item) {
+    if (item.pass != commandsPass_) {
+        commandsPass_ = item.pass;
+        sidesInPass_ = 0;
+    }
+    const unsigned bit = item.side == Side::Player ? 1u : 2u;
+    // Blue's line before red's, each at most once a pass.
+    if (sidesInPass_ >= bit)
+        Fail(lineNumber_, "a line of " + std::string(SideWord(item.side)) + " after " +
+                              (sidesInPass_ == bit ? "its own" : "red's") + " in pass " +
+                              std::to_string(item.pass));
+    sidesInPass_ |= bit;
 }
 
 bool RecordingReader::Action(const std::vector<std::string_view>& w, RecordedItem& item) {
@@ -390,14 +434,15 @@ void RecordingReader::EndOrStop(const std::vector<std::string_view>& w, Recorded
     if (w[1] == kStop) {
         if (w.size() != 3) Fail(lineNumber_, TakesArguments(w[1], 1));
         item.kind = Kind::Stop;
-        item.ending = EndingNamed(w[2], false, lineNumber_);
+        item.ending = EndingNamed(w[2], false, versus_.has_value(), lineNumber_);
         return;
     }
     if (w.size() != 3 && w.size() != 4)
         Fail(lineNumber_, Quoted(w[1]) + " takes a digest and how the game ended");
     item.kind = Kind::End;
     item.digest = Digest(w[2], lineNumber_);
-    item.ending = w.size() == 4 ? EndingNamed(w[3], true, lineNumber_) : Ending::Closed;
+    item.ending =
+        w.size() == 4 ? EndingNamed(w[3], true, versus_.has_value(), lineNumber_) : Ending::Closed;
 }
 
 void RecordingReader::Clock(const std::vector<std::string_view>& w, RecordedItem item) {
@@ -455,6 +500,7 @@ Recording ReadRecording(std::istream& in) {
     recording.seed = reader.Seed();
     recording.version = reader.Version();
     recording.matchSeconds = reader.MatchSeconds();
+    recording.versus = reader.VersusView();
     for (const RecordedItem* item; (item = reader.Peek()) != nullptr; reader.Pop())
         recording.items.push_back(*item);
     recording.cut = reader.Cut();
@@ -464,6 +510,7 @@ Recording ReadRecording(std::istream& in) {
 RecordingSummary SummarizeRecording(std::istream& in) {
     RecordingReader reader(in);
     RecordingSummary summary;
+    summary.versus = reader.VersusView();
     for (const RecordedItem* item; (item = reader.Peek()) != nullptr; reader.Pop()) {
         if (item->kind == Kind::Digest) summary.lastDigestPass = item->pass;
         if (item->kind == Kind::End || item->kind == Kind::Stop) summary.last = *item;

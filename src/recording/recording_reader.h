@@ -68,6 +68,9 @@ class RecordingReader {
     int Version() const { return version_; }
     /// How long each recorded match lasts: ten minutes, but in a test build's recording.
     int MatchSeconds() const { return matchSeconds_; }
+    /// For the recording of a network match (a "versus" line), the side whose view its replay
+    /// shows; none for a game's own recording. Known once the constructor has returned.
+    std::optional<Side> VersusView() const { return versus_; }
 
     /// The next item without taking it; nullptr when there is none: after the end or stop
     /// line, or where the file breaks off (then Cut() says where). Throws RecordingError for
@@ -93,6 +96,10 @@ class RecordingReader {
     void EndOrStop(const std::vector<std::string_view>& w, RecordedItem& item);
     /// A line of version 3's own words; false when `w` holds none.
     bool Action(const std::vector<std::string_view>& w, RecordedItem& item);
+    /// The "versus" line of a network match's recording.
+    void Versus(const std::vector<std::string_view>& w);
+    /// In a network match's recording: blue's commands of a pass before red's, one line each.
+    void InPassOrder(const RecordedItem& item);
     void CheckDigests(const RecordedItem& item);
     [[noreturn]] void MissingDigest() const;
     void Add(const RecordedItem& item);
@@ -105,6 +112,9 @@ class RecordingReader {
     int version_ = 0;
     int matchSeconds_ = kMatchSecondsMax;
     size_t matchSecondsLine_ = 0;        ///< where the match length stands; 0: nowhere
+    std::optional<Side> versus_;         ///< a network match's recording, seen from this side
+    int64_t commandsPass_ = -1;          ///< versus: the pass of the last commands line ...
+    unsigned sidesInPass_ = 0;           ///< ... and the sides it had lines of (1 blue, 2 red)
     bool anyItem_ = false;               ///< an item has been read: no head line may follow
     std::vector<RecordedItem> pending_;  ///< the items of the last line read
     size_t taken_ = 0;                   ///< ... of which Pop() has taken this many
@@ -121,6 +131,7 @@ struct Recording {
     int version = kPlainVersion;
     uint32_t seed = 0;
     int matchSeconds = kMatchSecondsMax;  ///< how long each match lasts
+    std::optional<Side> versus;           ///< a network match's, seen from this side
     std::vector<RecordedItem> items;      ///< in the order the game met them
     std::optional<CutShort> cut;          ///< set when the file breaks off before its last line
 };
@@ -134,6 +145,7 @@ struct RecordingSummary {
     /// The last line, when the file has one: "end" or "stop" with how the game ended.
     std::optional<RecordedItem> last;
     std::optional<CutShort> cut;  ///< set when the file breaks off instead
+    std::optional<Side> versus;   ///< a network match's recording, seen from this side
 };
 
 /// Reads the whole recording through, keeping nothing but the summary; throws RecordingError

@@ -14,6 +14,7 @@
 #include "platform/screen/memory_display.h"
 #include "platform/sound/headless_audio.h"
 #include "recording/recording_format.h"
+#include "replay/lockstep_replay.h"
 #include "replay/state_digest.h"
 #include "replay/state_json.h"
 #include "shell/form1.h"
@@ -24,9 +25,7 @@ using recording::RecordingError;
 
 using Kind = RecordedItem::Kind;
 
-namespace {
-
-std::string Describe(const RecordedItem& item) {
+std::string DescribeItem(const RecordedItem& item) {
     switch (item.kind) {
         case Kind::Clock:
             return "a clock reading";
@@ -49,8 +48,6 @@ std::string Describe(const RecordedItem& item) {
     }
     return "an item";
 }
-
-}  // namespace
 
 ReplaySession::ReplaySession(RecordingReader& reader, std::optional<int64_t> stopAt,
                              std::function<int64_t()> pass, std::function<uint64_t()> digest)
@@ -77,7 +74,8 @@ bool ReplaySession::Expect(Kind kind, const std::string& action) {
         return false;
     }
     if (item->kind != kind) {
-        Differ(pass, "the game " + action + " where the recording has " + Describe(*item) + where);
+        Differ(pass,
+               "the game " + action + " where the recording has " + DescribeItem(*item) + where);
         return false;
     }
     return true;
@@ -183,7 +181,7 @@ void ReplaySession::Pump(platform::WindowEvents& sink, recording::PlayerActions*
         if (!CompareDigest(pass)) return Pump(sink, actions, quietUntil);
     }
     while (!Done() && Next() && Delivered(Next()->kind)) {
-        if (!Expect(Next()->kind, "takes " + Describe(*Next()))) break;
+        if (!Expect(Next()->kind, "takes " + DescribeItem(*Next()))) break;
         const RecordedItem item = *Next();
         reader_.Pop();
         quiet = false;
@@ -251,12 +249,18 @@ ReplayOutcome Play(std::istream& in, const std::filesystem::path& assets,
     ReplayOutcome outcome;
     const std::istream::pos_type start = in.tellg();
     outcome.summary = recording::SummarizeRecording(in);
-    outcome.stoppedAt = StopPass(outcome.summary, maxPasses);
+    const bool network = outcome.summary.versus.has_value();
+    outcome.stoppedAt = network ? NetworkStopPass(outcome.summary, maxPasses)
+                                : StopPass(outcome.summary, maxPasses);
     if (outcome.stoppedAt && *outcome.stoppedAt < 0) return outcome;  // no digest to compare
     in.clear();
     in.seekg(start);
     if (!in) throw RecordingError("the recording cannot be read a second time");
     RecordingReader reader(in);
+    if (network) {
+        ReplayNetworkMatch(reader, assets, platform, outcome.stoppedAt, prepare, observe, outcome);
+        return outcome;
+    }
 
     const Form1* view = nullptr;
     const auto pass = [&] { return view->PassNumber(); };
@@ -332,8 +336,9 @@ std::string DescribeOutcome(const ReplayOutcome& outcome) {
         return "replay stopped at pass " + std::to_string(outcome.passes - 1) + ": " + digests;
     if (outcome.stoppedAt) {
         const int64_t pass = std::max<int64_t>(*outcome.stoppedAt, 0);
+        const int64_t replayed = outcome.afterStep ? outcome.passes : pass;
         return "the recording stops " + std::string(*outcome.stoppedAt < 0 ? "before" : "at") +
-               " pass " + std::to_string(pass) + ": " + std::to_string(pass) +
+               " pass " + std::to_string(pass) + ": " + std::to_string(replayed) +
                " passes replayed, " + digests;
     }
     return "replay matched: " + std::to_string(outcome.passes) + " passes, " + digests;

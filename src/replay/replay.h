@@ -33,6 +33,9 @@ namespace salvo::headless {
 using recording::RecordedItem;
 using recording::RecordingReader;
 
+/// What a recorded item is, in a replay's words: "a digest", "its end", "commands", ...
+std::string DescribeItem(const RecordedItem& item);
+
 /// Where a replay first went another way than the recording.
 struct ReplayDifference {
     int64_t pass = -1;  ///< -1 for the title screen
@@ -153,6 +156,9 @@ struct ReplayOutcome {
     std::optional<int64_t> stoppedAt;
     recording::RecordingSummary summary;  ///< how the recording ends
     bool viewerStopped = false;           ///< its viewer stopped it before the recording's end
+    /// `stoppedAt` is the last pass stepped (a network match's recording, whose digests come
+    /// after their pass's step) rather than the pass whose pump compared the last digest.
+    bool afterStep = false;
 };
 
 /// The one line that says what a replay came to, as salvo-headless and the window print it:

@@ -77,7 +77,7 @@ start_match gone
 kill -9 "$server"
 for side in blue red; do
     wait_for_line "$out/gone-$side.log" "the connection to the server" 10
-    tail -n 1 "$out/gone-$side.rec" | grep -q "^[0-9]* stop disconnected$" ||
+    tail -n 1 "$out/gone-$side.rec" | grep -q "^[0-9]* stop connection-lost$" ||
         fail "$side's recording does not end with the connection lost: $(tail -n 2 "$out/gone-$side.rec")"
 done
 sleep 1
