@@ -55,7 +55,11 @@ int main(int argc, char** argv) {
         signals.async_wait([&](const boost::system::error_code& ec, int) {
             if (ec) return;
             std::cerr << "salvo-server: closing: telling the players" << std::endl;
-            server.Stop([&] { signals.cancel(); });
+            // Every connection closed: nothing the server did is left to finish.
+            server.Stop([&] {
+                signals.cancel();
+                io.stop();
+            });
             // A second signal does not wait for the players.
             signals.async_wait([&](const boost::system::error_code& again, int) {
                 if (!again) io.stop();

@@ -242,7 +242,11 @@ class WireSource final : public LockstepSource {
                             ReadCommands(texts_[1], Side::Enemy)};
     }
     std::string Waiting() const override { return "the other player"; }
-    void Give(const Command& command) override { given_.push_back(command); }
+    bool Give(const Command& command) override {
+        given_.push_back(command);
+        return true;
+    }
+    bool Behind() const override { return false; }
     void Stepped(int64_t pass) override {
         const uint64_t digest = headless::MatchDigest(form_->match);
         recorder_->Pass(pass, texts_[0], texts_[1], digest);

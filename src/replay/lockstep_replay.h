@@ -29,7 +29,8 @@ class RecordedPasses final : public LockstepSource {
 
     std::optional<LockstepPass> NextPass() override;
     std::string Waiting() const override { return {}; }
-    void Give(const Command&) override {}
+    bool Behind() const override { return false; }  // every recorded pass is shown
+    bool Give(const Command&) override { return false; }
     void Stepped(int64_t pass) override;
     void Ended(int64_t pass) override;
     void Again() override {}

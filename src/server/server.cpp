@@ -153,6 +153,7 @@ class Player : public std::enable_shared_from_this<Player> {
     /// The server's upkeep, a few times a second: hello and silence deadlines, pings.
     void Tick(Clock::time_point now);
     void ForceClose() { beast::get_lowest_layer(ws_).close(); }
+    bool Open() const { return beast::get_lowest_layer(ws_).socket().is_open(); }
     bool InMatch() const { return match_ != nullptr; }
     void ServerClosing();
 
@@ -691,6 +692,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     ~HttpSession() { state_->httpSessions.erase(this); }
     void Read();
     void ForceClose() { stream_.close(); }
+    bool Open() const { return stream_.socket().is_open(); }
 
   private:
     void OnRead(beast::error_code ec);
@@ -853,7 +855,11 @@ void State::Tick() {
     players.reserve(this->players.size());
     for (Player* p : this->players) players.push_back(p->shared_from_this());
     for (const auto& p : players) p->Tick(now);
-    if (stopping && this->players.empty() && httpSessions.empty()) {
+    // Stopping, the server is done once no connection is open; an object a last handler still
+    // holds on a closed socket does not count.
+    const auto open = [](const auto* connection) { return connection->Open(); };
+    if (stopping && std::none_of(this->players.begin(), this->players.end(), open) &&
+        std::none_of(httpSessions.begin(), httpSessions.end(), open)) {
         stopTimer.cancel();
         if (auto done = std::exchange(stopped, nullptr)) done();
         return;
