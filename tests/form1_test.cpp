@@ -7,7 +7,9 @@
 
 #include "game_fixture.h"
 #include "gfx/load_surface.h"
+#include "input/touch_gestures.h"
 #include "replay/state_json.h"
+#include "shell/touch_view.h"
 
 namespace salvo {
 namespace {
@@ -56,13 +58,54 @@ TEST_F(Form1Test, TitleShowsUntilSpaceThenTheMatchIsReady) {
     EXPECT_EQ(form->camera.ScrollX, 0);
 }
 
+/// What fingers on the title make of the mouse's notifications, the window read as it stands
+/// there: taps (one where robot 0 will stand, two quick ones), a drag, the minimap, two fingers
+/// scrolling, and a last tap in the middle, where the pointer starts.
+std::vector<platform::Notification> FingersOnTheTitle(const Form1& form) {
+    struct Collected final : platform::NotificationAdapter {
+        void Notify(const platform::Notification& n) override { list.push_back(n); }
+        std::vector<platform::Notification> list;
+    } out;
+    input::TouchGestures gestures(TouchViewOf(form));
+    using Phase = platform::TouchPoint::Phase;
+    const auto finger = [&](Phase phase, int64_t number, float x, float y) {
+        gestures.Touch({phase, number, x, y}, out);
+    };
+    const auto tap = [&](float x, float y) {
+        finger(Phase::Down, 1, x, y);
+        finger(Phase::Up, 1, x, y);
+        gestures.Pump(out);
+    };
+    tap(180, 180);
+    tap(400, 300);
+    tap(400, 300);
+    finger(Phase::Down, 1, 100, 100);
+    finger(Phase::Move, 1, 300, 300);
+    finger(Phase::Up, 1, 300, 300);
+    gestures.Pump(out);
+    tap(40, 420);
+    gestures.Pump(out);
+    finger(Phase::Down, 1, 300, 200);
+    finger(Phase::Down, 2, 340, 200);
+    finger(Phase::Move, 1, 420, 200);
+    finger(Phase::Move, 2, 460, 200);
+    for (int turn = 0; turn < 3; ++turn) gestures.Pump(out);
+    finger(Phase::Up, 1, 420, 200);
+    finger(Phase::Up, 2, 460, 200);
+    gestures.Pump(out);
+    tap(320, 240);
+    return out.list;
+}
+
 TEST(Form1TitleTest, ClicksAndPressesOnTheTitleChangeNothing) {
-    // The same match twice: once with a player clicking about the title (focusing the window,
-    // a double click, a right click, a band, a minimap press), once without.
-    auto play = [](bool clicks) {
+    // The same match three times: once with a player clicking about the title (focusing the
+    // window, a double click, a right click, a band, a minimap press), once with fingers on it,
+    // once without.
+    enum class Hands { Quiet, Mouse, Fingers };
+    auto play = [](Hands hands) {
         constexpr int32_t kLastPass = 30;
         test::HeadlessGame game;
-        if (clicks) {
+        if (hands == Hands::Mouse) {
             const std::vector<platform::Notification> title{
                 {Type::Down, platform::kLeftButton, 0, 100, 100},
                 {Type::Up, platform::kLeftButton, 0, 100, 100},
@@ -84,6 +127,10 @@ TEST(Form1TitleTest, ClicksAndPressesOnTheTitleChangeNothing) {
             for (const platform::Notification& n : title) game.pump.AddTitleEvent(n);
             game.pump.AddEvent(0, {Type::Up, platform::kLeftButton, 0, 320, 240});
             game.pump.AddEvent(0, {Type::Click});
+        } else if (hands == Hands::Fingers) {
+            const std::vector<platform::Notification> title = FingersOnTheTitle(*game.form);
+            EXPECT_GT(title.size(), 20u);
+            for (const platform::Notification& n : title) game.pump.AddTitleEvent(n);
         }
         game.StopAfterPass(kLastPass);
         game.StartMatch();
@@ -92,11 +139,13 @@ TEST(Form1TitleTest, ClicksAndPressesOnTheTitleChangeNothing) {
         EXPECT_EQ(game.form->PassNumber(), kLastPass);
         return headless::DescribeState(*game.form);
     };
-    const nlohmann::json quiet = play(false);
-    const nlohmann::json clicked = play(true);
-    EXPECT_EQ(clicked, quiet) << "clicked: " << clicked.dump() << "\nquiet: " << quiet.dump();
-    EXPECT_EQ(clicked["SelectedUnit"], -1);
-    EXPECT_EQ(clicked["messageVisible"], false);
+    const nlohmann::json quiet = play(Hands::Quiet);
+    for (const Hands hands : {Hands::Mouse, Hands::Fingers}) {
+        const nlohmann::json touched = play(hands);
+        EXPECT_EQ(touched, quiet) << "touched: " << touched.dump() << "\nquiet: " << quiet.dump();
+        EXPECT_EQ(touched["SelectedUnit"], -1);
+        EXPECT_EQ(touched["messageVisible"], false);
+    }
 }
 
 TEST_F(Form1Test, LaterPaintOnlyClearsTheStartRequest) {

@@ -3,6 +3,7 @@
 // is writing is refused.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -160,9 +161,15 @@ TEST(RecordingOutputTest, AFileThatCannotBeWrittenIsRefusedWithTheSystemsReason)
         std::filesystem::path file;
         std::string reason;
     };
+    // A named pipe in the file's place that nobody reads is refused at once (it once held the
+    // game for ever): the game sends pipes to a PipeWriter, but one may take the file's place
+    // after it looked.
+    const std::filesystem::path unread = dir.path() / "unread pipe";
+    ASSERT_EQ(::mkfifo(unread.c_str(), 0600), 0);
     const Case cases[] = {
         {dir.path() / "no folder" / "match.rec", "No such file or directory"},
         {dir.path(), "Is a directory"},
+        {unread, "No such device or address"},
     };
     for (const Case& c : cases) {
         try {

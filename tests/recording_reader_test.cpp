@@ -42,8 +42,12 @@ TEST(RecordingReaderTest, EveryPrefixOfARecordingIsCutShortNeverDamaged) {
     const Recording all = Read(whole);
     ASSERT_FALSE(all.cut);
     // Every cut in the first 3000 bytes (the version, the seed, the title, the first passes
-    // and digests), then one in every 97 bytes, up to the last line's end (see below).
-    for (size_t size = 1; size + 1 < whole.size(); size += size < 3000 ? 1 : 97) {
+    // and digests), then one in every 97 bytes, and the last line's end.
+    std::vector<size_t> sizes;
+    for (size_t size = 1; size + 1 < whole.size(); size += size < 3000 ? 1 : 97)
+        sizes.push_back(size);
+    sizes.push_back(whole.size() - 1);
+    for (const size_t size : sizes) {
         const std::string prefix = whole.substr(0, size);
         Recording part;
         try {
@@ -64,20 +68,23 @@ TEST(RecordingReaderTest, EveryPrefixOfARecordingIsCutShortNeverDamaged) {
     }
 }
 
-TEST(RecordingReaderTest, ALastLineWholeButForItsLineEndIsWhole) {
-    // Its words are all there (an editor may drop the last line end): the final digest is
-    // compared as in the file with it. Cut inside its words, it is cut short.
+TEST(RecordingReaderTest, ALastLineWithoutItsLineEndIsCutShortHoweverWholeItLooks) {
+    // The recorder ends every line with its line end: "end DIGEST" without it may be what is
+    // left of "end DIGEST hangup". Everything before that line is read as in the whole file.
     const std::string whole = ReleasedRecording("1.0.0-short.rec");
     ASSERT_EQ(whole.back(), '\n');
     const Recording all = Read(whole);
-    const Recording bare = Read(whole.substr(0, whole.size() - 1));
-    EXPECT_FALSE(bare.cut);
-    ASSERT_EQ(bare.items.size(), all.items.size());
-    EXPECT_EQ(bare.items.back().kind, Kind::End);
-    EXPECT_EQ(bare.items.back().digest, all.items.back().digest);
-    const Recording cut = Read(whole.substr(0, whole.size() - 2));
-    ASSERT_TRUE(cut.cut);
-    EXPECT_NE(cut.cut->why.find("breaks off in this line"), std::string::npos) << cut.cut->why;
+    ASSERT_EQ(all.items.back().kind, Kind::End);
+    for (const size_t lost : {1, 2}) {  // the line end; a digit of the digest too
+        const Recording bare = Read(whole.substr(0, whole.size() - lost));
+        ASSERT_TRUE(bare.cut) << lost;
+        EXPECT_EQ(bare.cut->line, all.items.back().line);
+        EXPECT_NE(bare.cut->why.find("breaks off in this line"), std::string::npos)
+            << bare.cut->why;
+        ASSERT_EQ(bare.items.size(), all.items.size() - 1);
+        EXPECT_EQ(bare.items.back().kind, all.items[all.items.size() - 2].kind);
+        EXPECT_EQ(bare.items.back().digest, all.items[all.items.size() - 2].digest);
+    }
 }
 
 TEST(RecordingReaderTest, WhereTheFileBreaksOffIsNamed) {
@@ -94,7 +101,9 @@ TEST(RecordingReaderTest, WhereTheFileBreaksOffIsNamed) {
         {head + "title clock 5 6\n", 4, "ends before its end line"},
         {head + "title clock 5 60 4", 3, "breaks off in this line"},  // 4 would go back
         {head + "title clock 5\n0 clock 8\n0 digest 01234567", 5, "breaks off in this line"},
-        {head + "title clock 5\r", 4, "ends before its end line"},  // a CR LF cut in two
+        {head + "title clock 5\r", 3, "breaks off in this line"},  // a CR LF cut in two
+        {head + "title clock 5\n0 clock 8\n0 end 0123456789abcdef", 5, "breaks off in this line"},
+        {head + "title clock 5\n0 clock 8\n0 end 0123456789abcdef\r", 5, "breaks off in this line"},
         {head + "title clock 5\n" + std::string(4, '\0'), 4, "breaks off in this line"},
     };
     for (const Case& c : cases) {

@@ -175,7 +175,12 @@ TEST_F(SettingsFileTest, AGameKilledWhileSavingLeavesOnlyTheFileAfterTheNextStar
             SettingsFile saving(file, [](const std::string&) {});
             for (bool flip = false;; flip = !flip) saving.Save(flip ? one : other);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + 397 * i % 5000));
+        // Killed once it saves (a temporary file is there), at moments spread over a save:
+        // a fixed time after fork() may end a slow child (a sanitizer's) before its first.
+        const auto saving = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (test::EntriesIn(file.parent_path()) < 2 && std::chrono::steady_clock::now() < saving)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        std::this_thread::sleep_for(std::chrono::microseconds(397 * i % 3000));
         ::kill(game, SIGKILL);
         ::waitpid(game, nullptr, 0);
         leftOver += test::EntriesIn(file.parent_path()) - 1;

@@ -18,6 +18,8 @@ const PlayersFiles = (() => {
     const kAnswerMs = 10000;
     const kCheckEveryMs = 1000;  // how soon a change the game made without an fsync is kept
     const kNamesShown = 3;       // damaged entries named in the line; the rest are counted
+    const kFolderRights = 0o700;  // as the game makes its folders and files
+    const kFileRights = 0o600;
 
     let folders = [];
     let say = () => {};
@@ -135,7 +137,9 @@ const PlayersFiles = (() => {
                     FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
                     FS.writeFile(path, value.contents);
                 }
-                FS.chmod(path, value.mode);
+                // The game's own rights, whatever the entry says: an entry that gives the owner
+                // none would lock the game out of its settings and history for good.
+                FS.chmod(path, FS.isDir(value.mode) ? kFolderRights : kFileRights);
                 FS.utime(path, value.timestamp.getTime(), value.timestamp.getTime());
             } catch (e) {
                 damaged.push(quoted(path) + ' (it clashes with another entry)');

@@ -8,17 +8,9 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const {waitFor, runInBrowser} = require('../../tests/web/browser');
+const {waitFor, runInBrowser, watchLongTasks, sampleHeap} = require('../../tests/web/browser');
 
 const [site, recording] = process.argv.slice(2);
-const kMB = 1 << 20;
-
-function watchLongTasks() {
-    window.longTasks = [];
-    new PerformanceObserver(list => {
-        for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
-    }).observe({type: 'longtask', buffered: true});
-}
 
 /// The processes under `root` (the browser), by their kind: 'renderer' (the page, and its
 /// workers), 'browser' (which keeps the Blobs) and 'other'; each with its proportional set size
@@ -73,22 +65,6 @@ function sampleMemory(root) {
         peak.browserMB = Math.max(peak.browserMB, now.browser - start.browser);
     }, 100);
     return {peak, stop: () => clearInterval(timer)};
-}
-
-/// The largest JavaScript heap of the page (over the DevTools protocol; it answers between
-/// tasks only), and the array buffers beside it.
-function sampleHeap(session) {
-    const peak = {usedMB: 0, buffersMB: 0};
-    let running = true;
-    const loop = (async () => {
-        while (running) {
-            const heap = await session.send('Runtime.getHeapUsage');
-            peak.usedMB = Math.max(peak.usedMB, heap.usedSize / kMB);
-            peak.buffersMB = Math.max(peak.buffersMB, (heap.backingStorageSize || 0) / kMB);
-            await new Promise(r => setTimeout(r, 100));
-        }
-    })();
-    return {peak, stop: async () => { running = false; await loop; }};
 }
 
 const roots = {'/recording/': path.dirname(recording), '/': site};

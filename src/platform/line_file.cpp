@@ -18,9 +18,18 @@ LineFile::LineFile(const std::filesystem::path& path, std::string_view what) {
     const auto fail = [&](const std::string& why) {
         return FileError("cannot write " + std::string(what) + " " + path.string() + ": " + why);
     };
-    // Not emptied on opening: a file another game is writing must stay as it is.
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // Not emptied on opening: a file another game is writing must stay as it is. Never waits
+    // on opening: a named pipe that took the file's place since the game looked (pipes go to a
+    // PipeWriter) is refused when nobody reads it (ENXIO), not waited for past every signal.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd_ < 0) throw fail(SystemReason(errno));
+    // Writes wait as before: a device or a pipe with a reader takes lines as they come.
+    if (const int flags = ::fcntl(fd_, F_GETFL);
+        flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        throw fail(SystemReason(error));
+    }
     // A file system without locks still takes the recording; only a lock held elsewhere refuses.
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd_);

@@ -293,6 +293,13 @@ bool RecordingReader::ReadItems() {
             CutAt(lineNumber_, "the file breaks off in this line");
             return false;
         }
+        if (!whole) {
+            // The recorder ends every line with its LF: without it, the line may have lost
+            // its last words or digits ("end DIGEST" of "end DIGEST hangup", "12 clock 40"
+            // of "12 clock 4017"), so what it says is not taken.
+            CutAt(lineNumber_, "the file breaks off in this line");
+            return false;
+        }
     }
     if (atEnd_ && pending_.empty() && !ended_ && !cut_)
         CutAt(lineNumber_ + 1, "the file ends before its end line");

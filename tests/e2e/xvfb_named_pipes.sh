@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# End to end: a named pipe where the game opens its recording (salvo --record) or a replay
-# (salvo --replay, salvo-headless --replay), on a virtual X server.
+# End to end: a named pipe where the game opens its recording (salvo --record), a replay
+# (salvo --replay, salvo-headless --replay), its settings or its match history, on a virtual X
+# server.
+#  - The settings and the history: each is refused with its line, the title shows, a volume
+#    key's save is refused with its line too, and SIGTERM ends the game at any moment.
 #  - Nobody at the other end: the pipe is refused within seconds, named, with the reason.
 #  - SIGTERM, SIGINT and SIGHUP end the game at any moment: while it waits for the other end,
 #    while the writer of a replay has stopped in the middle of the file, while the reader of a
 #    recording has stopped reading (the game waits for room in the pipe).
 #  - A program at the other end: the recording comes through whole and replays, and both
-#    replays play a recording that comes down the pipe, as from the file.
+#    replays play a recording that comes down the pipe, as from the file, a named pipe's or the
+#    shell's (--replay <(zcat match.rec.gz)).
 # How long each took is printed; the bounds only catch a hang.
 # Usage: xvfb_named_pipes.sh PROGRAM_FOLDER STALLED_READER RECORDING OUTPUT_FOLDER
 set -euo pipefail
@@ -34,10 +38,12 @@ new_pipe() {
 }
 
 # Starts the game on the pipe in one of the three ways: record, replay (in the window) or
-# headless; its output goes to LOG.
+# headless; its output goes to LOG. `plain` starts it with pipes in the places of its settings
+# and history.
 start() {  # WAY LOG
     local command
     case $1 in
+        plain) command=(env XDG_CONFIG_HOME="$out/config" XDG_DATA_HOME="$out/data" "$bin/salvo") ;;
         record) command=("$bin/salvo" --record "$pipe") ;;
         replay) command=("$bin/salvo" --window --replay "$pipe") ;;
         headless) command=("$bin/salvo-headless" --assets "$bin" --replay "$pipe") ;;
@@ -65,6 +71,44 @@ signal_ends() {  # SIGNAL WHAT
     ends_within 10 "$EPOCHREALTIME" "$2, SIG$1"
     [ "$status" -ne 0 ] || fail "$2, SIG$1: status 0"
 }
+
+# Named pipes as the settings and the history, which nobody writes: the game goes on without
+# them and says so, when it reads them and when it would keep a change.
+mkdir -p "$out/config/salvo" "$out/data/salvo"
+mkfifo "$out/config/salvo/settings" "$out/data/salvo/history.tsv"
+read_refusal() {  # FILE END
+    echo "salvo: cannot read $1: not a regular file but a named pipe (FIFO); $2"
+}
+start plain "$out/plain.log"
+wait_for_title "$out/title.png" || fail "no title with pipes for settings and history: $(game_state) $(cat "$out/plain.log")"
+echo "settings and history pipes: the title shows $(since "$started") s after the start"
+for line in "$(read_refusal "$out/config/salvo/settings" "starting with the default settings")" \
+    "$(read_refusal "$out/data/salvo/history.tsv" "the record is not shown")"; do
+    grep -qxF "$line" "$out/plain.log" || fail "no line '$line': $(cat "$out/plain.log")"
+done
+xdotool key minus
+kept="salvo: cannot write $out/config/salvo/settings: not a regular file but a named pipe (FIFO); the settings are not kept"
+for _ in $(seq 50); do
+    grep -qxF "$kept" "$out/plain.log" && break
+    sleep 0.1
+done
+grep -qxF "$kept" "$out/plain.log" || fail "no line for the save: $(cat "$out/plain.log")"
+kill -0 "$game" 2>/dev/null || fail "the game ended on a save to a pipe: $(cat "$out/plain.log")"
+signal_at=$EPOCHREALTIME
+kill -TERM "$game"
+ends_within 10 "$signal_at" "settings and history pipes, SIGTERM on the title"
+echo "settings and history pipes: SIGTERM on the title ended it in $took s, status $status"
+# SIGTERM at other moments of the start, the pipes still in place.
+for delay in 0.05 0.3 1; do
+    start plain "$out/plain-$delay.log"
+    sleep "$delay"
+    signal_at=$EPOCHREALTIME
+    kill -TERM "$game"
+    ends_within 10 "$signal_at" "settings and history pipes, SIGTERM $delay s after the start"
+    echo "settings and history pipes: SIGTERM $delay s after the start ended it in $took s, status $status"
+done
+[ -p "$out/config/salvo/settings" ] && [ -p "$out/data/salvo/history.tsv" ] ||
+    fail "a pipe was replaced: $(ls -l "$out/config/salvo" "$out/data/salvo")"
 
 # Nobody at the other end: refused, naming the pipe and why.
 for way in record replay headless; do
@@ -157,4 +201,22 @@ for way in headless replay; do
     [ "$status" -eq 0 ] && grep -qxF "$(cat "$out/file.out")" "$out/$way-written.log" ||
         fail "$way of a recording written into the pipe: status $status: $(cat "$out/$way-written.log")"
     echo "$way, written at the other end: $(grep '^replay ' "$out/$way-written.log")"
+done
+
+# The shell's pipe for a compressed recording, as the README shows it: both replays play it.
+gzip -c "$recording" >"$out/compressed.rec.gz"
+for way in headless replay; do
+    case $way in
+        headless) SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 "$bin/salvo-headless" --assets "$bin" \
+            --replay <(zcat "$out/compressed.rec.gz") >"$out/$way-zcat.log" 2>&1 & ;;
+        replay) SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 "$bin/salvo" --window \
+            --replay <(zcat "$out/compressed.rec.gz") >"$out/$way-zcat.log" 2>&1 & ;;
+    esac
+    game=$!
+    started=$EPOCHREALTIME
+    [ "$way" = replay ] && play_out '^replay ' "$out/$way-zcat.log"
+    ends_within 60 "$started" "$way of <(zcat ...)"
+    [ "$status" -eq 0 ] && grep -qxF "$(cat "$out/file.out")" "$out/$way-zcat.log" ||
+        fail "$way of <(zcat ...): status $status: $(cat "$out/$way-zcat.log")"
+    echo "$way, <(zcat ...): $(grep '^replay ' "$out/$way-zcat.log")"
 done

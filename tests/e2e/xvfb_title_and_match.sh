@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the real salvo on a virtual X server, recording. The title shows; left clicks, a
-# double click and a long press on it change nothing (a player clicking into the window to
-# focus it keeps the game); space starts the match (tiles and status bar on screen), Esc ends
+# double click, a long press, a right click, a press dragged across it and one where the
+# minimap will be change nothing (a player clicking into the window to focus it keeps the
+# game); space starts the match (tiles and status bar on screen), Esc ends
 # the program within two seconds with status 0, and the recording (the start of the match in
 # it, the clicks on the title not) replays headless with every digest equal.
 # Usage: xvfb_title_and_match.sh PROGRAM_FOLDER OUTPUT_FOLDER
@@ -40,6 +41,16 @@ point 500 100
 xdotool mousedown 1
 sleep 0.5
 xdotool mouseup 1
+point 300 200
+xdotool click 3
+point 100 100
+xdotool mousedown 1
+point 200 200
+point 300 300
+sleep 0.2
+xdotool mouseup 1
+point 40 420
+xdotool click 1
 sleep 0.5
 kill -0 "$game" 2>/dev/null || fail "a click on the title ended the game: $(cat "$out/salvo.log")"
 wait_for_title "$out/title-clicked.png" || fail "the title is gone after the clicks: $(game_state)"
@@ -71,5 +82,5 @@ quit_game 2 || fail "Esc did not end the game cleanly; its output: $(cat "$out/s
 grep -qx 'title start' "$recording" || fail "no start of the match on the title in the recording"
 ! grep -q '^title \(down\|up\|move\|click\)' "$recording" || fail "clicks in the recording"
 replays "$recording" 0 "$(matched_line "$recording")"
-echo "title (clicked 5 times), match and exit as expected; $(cat "$recording.out");" \
+echo "title (clicked 8 times), match and exit as expected; $(cat "$recording.out");" \
     "screenshots in $out"

@@ -87,6 +87,31 @@ async function waitFor(page, predicate, seconds, what, ...args) {
     }
 }
 
+/// Run in a page before its scripts: the long tasks of its main thread (over 50 ms, the
+/// browser's own measure) gathered in window.longTasks, their durations in ms.
+function watchLongTasks() {
+    window.longTasks = [];
+    new PerformanceObserver(list => {
+        for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
+    }).observe({type: 'longtask', buffered: true});
+}
+
+/// The largest JavaScript heap of a page and the array buffers beside it, in MB, sampled every
+/// 100 ms over the DevTools `session` (it answers between the page's tasks only) until stop().
+function sampleHeap(session) {
+    const peak = {usedMB: 0, buffersMB: 0};
+    let running = true;
+    const loop = (async () => {
+        while (running) {
+            const heap = await session.send('Runtime.getHeapUsage');
+            peak.usedMB = Math.max(peak.usedMB, heap.usedSize / (1 << 20));
+            peak.buffersMB = Math.max(peak.buffersMB, (heap.backingStorageSize || 0) / (1 << 20));
+            await new Promise(r => setTimeout(r, 100));
+        }
+    })();
+    return {peak, stop: async () => { running = false; await loop; }};
+}
+
 /// A step of a test that holds: said on stdout, or the test fails with `what`.
 function check(condition, what) {
     if (!condition) throw new Error(what);
@@ -112,4 +137,5 @@ function runInBrowser(roots, viewport, body, answer) {
     });
 }
 
-module.exports = {serve, address, launch, waitFor, check, runInBrowser};
+module.exports = {serve, address, launch, waitFor, check, runInBrowser, watchLongTasks,
+                  sampleHeap};

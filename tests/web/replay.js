@@ -1,32 +1,43 @@
 // The page's replays where they must not run: an address of another site (also one whose
 // server allows it, and one this site redirects to), which is refused with a line before any
 // request leaves; and a replayer that fails to load (its worker, its script, its program or its
-// data missing or broken), which the page says instead of "Replaying..." for ever. Then a
-// recording of 60 MB, read in pieces in the replayer's worker, replays matched.
+// data missing or broken, or the recording missing), which the page says instead of
+// "Replaying..." for ever. Then a recording of 62 MB, read in pieces in the replayer's worker,
+// replays matched; what it cost the page's thread and heap is said.
 // Usage: node replay.js SITE RECORDINGS WORK
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
-const {serve, address, waitFor, check, runInBrowser} = require('./browser');
+const {serve, address, waitFor, check, runInBrowser, watchLongTasks, sampleHeap} =
+    require('./browser');
 const {writeLargeRecording} = require('./large_recording');
 
 const [site, recordings, work] = process.argv.slice(2);
+const kHangMs = 5000;  // one task of the page's thread this long: the page hung
 
 /// Opens the page with ?replay=`what`; resolves to the page's state and what it shows once
-/// the replay has ended or failed.
+/// the replay has ended or failed, with what it cost the page: the long tasks of its main thread
+/// (ms), its largest heap and array buffers (MB), and the workers it started.
 async function replay(browser, pageAddress, what, seconds) {
     const page = await browser.newPage();
+    let workers = 0;
+    page.on('workercreated', () => ++workers);
     try {
+        await page.evaluateOnNewDocument(watchLongTasks);
+        const heap = sampleHeap(await page.createCDPSession());
         await page.goto(pageAddress + '?replay=' + encodeURIComponent(what));
         await waitFor(page, () => ['ended', 'failed'].includes(window.salvoPage.state), seconds,
                       'the replay of ' + what);
-        return await page.evaluate(() => ({
+        const result = await page.evaluate(() => ({
             state: window.salvoPage.state,
             exitCode: window.salvoPage.exitCode,
             notice: document.getElementById('notice').textContent,
             output: window.salvoPage.output,
+            longTasks: window.longTasks,
         }));
+        await heap.stop();
+        return Object.assign(result, {heap: heap.peak, workers});
     } finally {
         await page.close();
     }
@@ -82,6 +93,15 @@ runInBrowser(
                       large.notice === 'replay matched: 445 passes, 9 digests equal',
                   'a recording of ' + size + ' bytes replays in the page\'s worker: ' +
                       large.notice);
+            // Measured, not held to a figure: the page's thread only shows what the worker
+            // says. The bound catches the replayer back on that thread, which blocked it for
+            // 9 to 13 s in one task with this recording.
+            const longest = Math.round(Math.max(0, ...large.longTasks));
+            check(large.workers === 1 && longest < kHangMs,
+                  'the page\'s thread kept answering: ' + large.longTasks.length +
+                      ' tasks over 50 ms, the longest ' + longest + ' ms; its heap at most ' +
+                      large.heap.usedMB.toFixed(1) + ' MB, array buffers ' +
+                      large.heap.buffersMB.toFixed(1) + ' MB');
         } finally {
             foreign.close();
         }
@@ -115,4 +135,9 @@ async function brokenReplayers(browser, base) {
                   /^The replay of \/recordings\/1\.0\.0-short\.rec failed: ./.test(result.notice),
               broken + ' broken: the page says "' + result.notice + '"');
     }
+    const missing = await replay(browser, base + '/', '/recordings/none.rec', 60);
+    check(missing.state === 'failed' &&
+              /^The replay of \/recordings\/none\.rec failed: cannot load the recording: 404/
+                  .test(missing.notice),
+          'a recording the site lacks: the page says "' + missing.notice + '"');
 }

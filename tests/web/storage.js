@@ -28,6 +28,9 @@ const kCases = [
      line: /\(its contents are not bytes\)/},
     // Not damage: earlier versions of the page (IDBFS) kept what the game wrote as an Int8Array.
     {name: 'the contents signed bytes', damage: 'contents-signed', line: null, settingsStay: true},
+    // Rights the owner lacks (IDBFS's layout keeps a mode): the game's own rights stand instead.
+    {name: 'a file and folder without rights', damage: 'rights-none', line: null,
+     settingsStay: true},
     {name: 'bogus extra entries', damage: 'bogus',
      line: new RegExp('3 damaged entries, left out: 42 \\(its name is no path\\), ' +
                       '"/home/web_user/\\.config/salvo/junk" \\(its time is not a date\\), ' +
@@ -76,6 +79,15 @@ async function damageStore(folder, key, how) {
     if (how === 'contents-text') entry.contents = 'volume = 3\n';
     if (how === 'contents-list') entry.contents = Array.from(entry.contents);
     if (how === 'contents-signed') entry.contents = new Int8Array(entry.contents);
+    if (how === 'rights-none') {
+        const salvo = folder + '/salvo';
+        const folderEntry = await new Promise(resolve => {
+            store.get(salvo).onsuccess = e => resolve(e.target.result);
+        });
+        folderEntry.mode &= ~0o7777;
+        store.put(folderEntry, salvo);
+        entry.mode &= ~0o7777;
+    }
     if (how === 'bogus') {
         // A good file outside the folders (with IDBFS it would have replaced the game's map), a
         // name that is no path, and a path inside with nothing a file has.

@@ -1,6 +1,6 @@
 // The page on touch screens, played with the fingers only (puppeteer's touchscreen): a phone
-// held upright and sideways, and a tablet. On each: the title, a tap that starts the sound, the
-// Start button, a tap on a robot and a tap on the ground (an order), a band dragged over the
+// held upright and sideways, and a tablet. On each: the title, a tap that starts the sound,
+// taps, a drag and two fingers on the title that change nothing, the Start button, a tap on a robot and a tap on the ground (an order), a band dragged over the
 // squad and a tap that sends it, two fingers that scroll, a tap on the minimap, Pause twice,
 // the sound buttons, the match played to its end, Start again for a second match. The test
 // then ends the game with Esc (what a finger cannot, and needs not: the recording is written
@@ -139,6 +139,24 @@ async function playOn(browser, base, device) {
     await tap(page, picture.at(320, 240));
     await waitFor(page, () => document.getElementById('sound').hidden, 10, 'the sound button');
     check(true, device.name + ': a tap starts the sound');
+    // Before the robots exist there is nothing to select or send: taps (two quick ones where
+    // robot 0 will stand), a finger dragged, the minimap and two fingers leave the title as it
+    // is, and the game runs on.
+    for (const [x, y] of [[180, 180], [600, 100]]) await tap(page, picture.at(x, y));
+    const robotZero = picture.at(robots[0].X, robots[0].Y - 30);
+    await page.touchscreen.tap(robotZero.x, robotZero.y);
+    await tap(page, robotZero);
+    await drag(page, picture.at(100, 100), picture.at(400, 300));
+    await tap(page, picture.at(40, 420));
+    await twoFingers(page, picture.at(400, 200), -100 * picture.width / 640, 0);
+    const flipsOnTitle = await page.evaluate(() => window.Module.salvoFlips);
+    await pause(1000);
+    const onTitle = await page.evaluate(() => ({state: window.salvoPage.state,
+                                                flips: window.Module.salvoFlips}));
+    check(onTitle.state === 'running' && onTitle.flips - flipsOnTitle > 20,
+          device.name + ': taps, a drag, the minimap and two fingers on the title keep the game (' +
+              onTitle.state + ', ' + (onTitle.flips - flipsOnTitle) + ' frames a second)');
+    await shot('title-touched');
     await tapButton(page, 'space');
     await pause(1500);
 

@@ -31,6 +31,10 @@ def check(ok, what):
     print(('ok: ' if ok else 'FAILED: ') + device + ': ' + what)
     if not ok:
         failed.append(what)
+# The fingers on the title gave no command; Start began the match there.
+check(re.search(r'^title start$', recording, re.M) and
+      not re.search(r'^title (blue|red) ', recording, re.M),
+      'the fingers on the title gave no command, and Start began the match')
 # A recording keeps the commands, not the page's selection: the orders say what was selected.
 check(re.search(r'^\d+ blue order [0-5] -?\d+ -?\d+$', recording, re.M),
       'a tap on a robot selected it, and a tap on the ground sent it')

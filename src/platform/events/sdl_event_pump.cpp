@@ -194,10 +194,16 @@ void SdlEventPump::WaitForEvents() {
         if (t->Due() <= now) return;  // due now: the pump has work at once
         wait = std::min(wait, t->Due() - now);
     }
-    if (SDL_WasInit(SDL_INIT_EVENTS))
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));  // peeks: the event stays queued
-    else
-        SDL_Delay(wait);
+    // Never SDL's own wait: every event it takes in while waiting makes it send a wake-up event
+    // to the game's window through a second connection to the X server, which the server may
+    // take after the window has closed on the first, answering with an error that Xlib's
+    // handler ends the program on. A few ms of sleep keep the game as quick to answer.
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            return;  // the event stays queued for DoEvents
+    }
+    SDL_Delay(wait);
 }
 
 }  // namespace salvo::platform

@@ -44,8 +44,8 @@ class SdlEventPump final : public EventPump {
     /// renderer textures.
     SdlEventPump(const Clock& clock, SdlDisplay& display);
 
-    /// Waits for an SDL event or the earliest enabled timer, at most a few milliseconds, and
-    /// leaves the event in the queue for the next DoEvents.
+    /// Returns at once when an SDL event is waiting, which stays queued for the next DoEvents;
+    /// otherwise sleeps until the earliest enabled timer, at most a few milliseconds.
     void WaitForEvents() override;
 
     /// Where the platform wants gestures (TouchGesturesWanted), fingers go to `rules` and the

@@ -17,11 +17,13 @@ void OnDisplayLost(std::function<void()> last);
 void WatchDisplayConnection();
 
 /// Has the game go on when the X server refuses an event sent to a window that no longer
-/// exists: the event had nobody to reach. SDL's video sends such events to the game's window
-/// to wake its own wait, through a second connection, and the server may take the last one
-/// after the window has closed on the first; Xlib's own handler, which every other error still
-/// reaches, would end the program with status 1. SdlDisplay calls it before SDL's video starts,
-/// which keeps the handler it finds and puts it back before closing its connections.
+/// exists: the event had nobody to reach. SDL's video answers other programs with events to
+/// their windows (a file dragged over the game: its source may close at once), and SDL's own
+/// wait would wake itself with events to the game's window through a second connection, which
+/// the server may take after the window has closed on the first (the event pump never waits
+/// there). Xlib's own handler, which every other error still reaches, would end the program
+/// with status 1. SdlDisplay calls it before SDL's video starts, which keeps the handler it
+/// finds and puts it back before closing its connections.
 void PassOverEventsToGoneWindows();
 
 }  // namespace salvo::platform
