@@ -51,6 +51,8 @@ target_link_options(salvo_web_core PUBLIC -fexceptions)
 # pass of the page takes about a fifth less. Integer lanes and no reordered sums, so every
 # digest is the desktop's. (Browsers since 2021: Chrome 91, Firefox 89, Safari 16.4.)
 target_compile_options(salvo_web_core PUBLIC -msimd128)
+# The link to the match server is the browser's WebSocket (src/platform/web/message_link.cpp).
+target_link_options(salvo_web_core PUBLIC -lwebsocket.js)
 target_link_libraries(salvo_web_core PUBLIC salvo_web_sdl2_mixer salvo_web_sdl2_ttf
                                             salvo_web_sdl2)
 
