@@ -56,6 +56,8 @@ class NetworkGame final : public platform::EventFilter, public LockstepSource {
     /// A character typed on the title; true when the menu took it.
     bool TitleKey(int16_t charCode);
     std::vector<std::string> TitleLines() const;
+    /// A friend's code is being typed on the title.
+    bool Typing() const { return menu_ == Menu::Typing; }
 
     // The event pump's filter: the session is served at every pump.
     void Pumped() override;

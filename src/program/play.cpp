@@ -184,6 +184,7 @@ int Play(const RealPlatform& real, int matchSeconds) {
     network.SetWindow(form);
     form.playerLoop.titleKey = [&network](int16_t c) { return network.TitleKey(c); };
     form.playerLoop.titleLines = [&network] { return network.TitleLines(); };
+    real.volumeKeys.typing = [&network] { return network.Typing(); };
     if (real.options.host) network.Host();
     if (!real.options.join.empty()) network.Join(real.options.join);
     if (recording) form.actionsWatcher = &recording->Actions();
@@ -209,6 +210,7 @@ int Play(const RealPlatform& real, int matchSeconds) {
             if (recording) recording->Failed();
         });
     real.pump.SetTouchRules(nullptr);
+    real.volumeKeys.typing = nullptr;
     if (status != 0) return status;
     const bool whole = (!recording || recording->Closed()) && network.RecordingsWhole();
     return whole ? 0 : 1;

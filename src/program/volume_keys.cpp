@@ -8,6 +8,7 @@ constexpr uint32_t kLineShowsMs = 2000;
 }  // namespace
 
 bool VolumeKeys::Pass(const platform::Notification& notification) {
+    if (typing && typing()) return true;
     Press(input::BoundAction(input::KeyScope::Volume, notification));
     return true;
 }

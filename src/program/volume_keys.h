@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,9 @@ class VolumeKeys final : public platform::EventFilter {
     void Press(input::KeyAction action);
     /// The level line while it shows, two seconds after the last volume key.
     std::optional<std::string> Line() const;
+    /// While it says so, text is being typed (a friend's code on the title): M, - and + are
+    /// letters then, not the volume.
+    std::function<bool()> typing;
 
   private:
     audio::VolumeControl& volume_;
