@@ -127,6 +127,7 @@ void Session::Handle(const Message& m, uint32_t nowMs) {
         case K::ended:
             if (m.text == "finished") {
                 phase_ = Phase::Finished;
+                ++matchesFinished_;
                 return;
             }
             if (m.text == "forfeit" && m.side)

@@ -82,6 +82,8 @@ class Session {
     void Leave();
 
     int InputDelayPasses() const { return delay_.Passes(); }
+    /// The matches of this session both games played to their end ("ended finished").
+    int MatchesFinished() const { return matchesFinished_; }
     /// The last round trip to the server, in ms (none yet: -1).
     int RoundTripMs() const { return rttMs_; }
 
@@ -109,7 +111,8 @@ class Session {
     bool heardAny_ = false;
     int rttMs_ = -1;
     bool ended_ = false;   ///< this game sent its end: no more passes
-    int pausesGiven_ = 0;  ///< this match's; a fourth would break the server's rule
+    int pausesGiven_ = 0;
+    int matchesFinished_ = 0;  ///< this match's; a fourth would break the server's rule
 };
 
 }  // namespace salvo::net

@@ -73,6 +73,8 @@ class NetworkGame final : public platform::EventFilter, public LockstepSource {
     void Again() override;
     void Leave() override;
 
+    /// The matches of the session both games played to their end.
+    int MatchesFinished() const { return session_ ? session_->MatchesFinished() : 0; }
     /// Where the session with the server is; none before the first.
     std::optional<net::Session::Phase> SessionPhase() const {
         return session_ ? std::optional(session_->Now()) : std::nullopt;

@@ -129,5 +129,6 @@ int main(int argc, char** argv) {
         pump.WaitForEvents();
         pump.DoEvents();
     }
-    return network.SessionPhase() == net::Session::Phase::Finished ? 0 : 1;
+    // The other bot may leave the moment both ends agreed: the match was played all the same.
+    return network.MatchesFinished() > 0 ? 0 : 1;
 }
