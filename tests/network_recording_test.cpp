@@ -206,7 +206,7 @@ class WireSource final : public LockstepSource {
     WireSource(Wire& wire, Side local, net::PassClock& clock, uint32_t seed)
         : wire_(wire), local_(local), clock_(clock), rng_(seed), player_(seed + 10) {}
 
-    void Watch(const Form1& form, NetworkRecorder& recorder) {
+    void Watch(Form1& form, NetworkRecorder& recorder) {
         form_ = &form;
         recorder_ = &recorder;
     }
@@ -223,12 +223,16 @@ class WireSource final : public LockstepSource {
             given_.clear();
         }
         const auto theirs = wire_.sent[1 - me].find(pass);
-        if (theirs == wire_.sent[1 - me].end() || Chance(40)) {
+        const bool missing = theirs == wire_.sent[1 - me].end();
+        if (missing || Chance(40)) {
             lock.unlock();
             ++waits_;
-            if (wire_.gone[1 - me] || std::chrono::steady_clock::now() > deadline_) {
+            // A pass of the other's that will never come: it ended before this one, or hung.
+            if (!stuck_ && missing &&
+                (wire_.gone[1 - me] || std::chrono::steady_clock::now() > deadline_)) {
                 stuck_ = true;  // the other game steps no more: the two went apart
                 wire_.gone[me] = true;
+                form_->LockstepOver("the other game steps no more");  // the window stops
             }
             std::this_thread::sleep_for(std::chrono::microseconds(50));
             return std::nullopt;
@@ -313,7 +317,7 @@ class WireSource final : public LockstepSource {
     int64_t standing_ = 0;     ///< passes the match has stood, as this player saw it
     bool pausedLast_ = false;  ///< this player's own pause stands: the other resumes it
     bool wasPaused_ = false;
-    const Form1* form_ = nullptr;
+    Form1* form_ = nullptr;
     NetworkRecorder* recorder_ = nullptr;
     int64_t next_ = 0;
     int64_t nextToSend_ = 0;
@@ -322,7 +326,7 @@ class WireSource final : public LockstepSource {
     std::string texts_[2];
     bool stuck_ = false;
     std::chrono::steady_clock::time_point deadline_ =
-        std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        std::chrono::steady_clock::now() + std::chrono::seconds(600);  // the sanitizers are slow
 };
 
 /// The network match begins at the first pump of the title, as the game's own filter does it.

@@ -42,8 +42,11 @@ end=$(tail -n 1 "$out/blue.rec")
 [[ "$end" =~ ^359\ end\ [0-9a-f]{16}$ ]] || fail "blue's recording ends with '$end'"
 [ "$(tail -n 1 "$out/red.rec")" = "$end" ] || fail "red's recording ends otherwise than blue's"
 # Joining a code that names no game's network, with no server named, says why.
-HOME="$out/home" timeout 20 "$bin/salvo-short-match" --join "a-bazo-kilu-mota-rigu-sadi-vopa" \
+HOME="$out/home" "$bin/salvo-short-match" --join "a-bazo-kilu-mota-rigu-sadi-vopa" \
     >"$out/lost.log" 2>&1 &
-pids+=($!)
+lost=$!
+pids+=("$lost")
 wait_for_line "$out/lost.log" "cannot join: this code names a server" 10
+kill -TERM "$lost"  # it stays on its title, as a player would find it
+wait "$lost" || true
 echo "PASS"
