@@ -8,6 +8,7 @@
 #include "match/command_text.h"
 #include "net/invite_code.h"
 #include "replay/state_digest.h"
+#include "shell/centred_text.h"
 #include "shell/form1.h"
 
 namespace salvo::program {
@@ -29,10 +30,6 @@ Side MatchSide(net::Side side) {
     return side == net::Side::blue ? Side::Player : Side::Enemy;
 }
 
-std::string Shouted(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 }  // namespace
 
 NetworkGame::NetworkGame(net::PassClock& clock, const platform::Clock& real, LinkOpener open,

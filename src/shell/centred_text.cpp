@@ -1,8 +1,15 @@
 #include "shell/centred_text.h"
 
+#include <cctype>
+
 #include "platform/screen/display.h"
 
 namespace salvo {
+
+std::string Shouted(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
 
 namespace {
 constexpr uint32_t kText = 0xFFFFFF;

@@ -9,6 +9,9 @@
 
 namespace salvo {
 
+/// `text` in capitals, as the window's own lines are written.
+std::string Shouted(std::string text);
+
 void DrawCentredText(platform::Surface& back, const platform::TextFont& font,
                      const std::string& text, int y);
 

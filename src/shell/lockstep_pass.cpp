@@ -2,7 +2,6 @@
 // commands, blue's first, and is stepped only then; the local player's commands go to the
 // source and come back in the pass both games apply them. While no pass may be stepped the
 // window shows the match as it stood and says what it waits for.
-#include <cctype>
 
 #include "shell/centred_text.h"
 #include "shell/form1.h"
@@ -17,10 +16,6 @@ constexpr const char* kAfterStop = "SPACE: PLAY THE COMPUTER     ESC: QUIT";
 /// A window behind its time shows one picture in four at least while it catches up.
 constexpr int kMostFlipsSkipped = 3;
 
-std::string Shouted(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 }  // namespace
 
 void Form1::BeginLockstepMatch(LockstepSource& source, uint32_t seed, int seconds, Side local) {
