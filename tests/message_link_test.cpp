@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -148,8 +149,12 @@ TEST(MessageLinkTest, AddressesAsAPlayerTypesThem) {
         {"host:99999", nullptr, "", "", "the port \"99999\" is not a number from 1 to 65535"},
         {"host:x1", nullptr, "", "", "the port \"x1\" is not a number from 1 to 65535"},
         {"[::1", nullptr, "", "", "no ] after the address [::1"},
-        {"wss://example.org", nullptr, "", "",
-         "the game speaks ws:// only (a TLS proxy in front of the server serves the page)"},
+        {"wss://example.org", "example.org", "443", "/play", ""},
+        {"wss://example.org:8443/salvo/play", "example.org", "8443", "/salvo/play", ""},
+        {"wss://[::1]", "::1", "443", "/play", ""},
+        {"wss://", nullptr, "", "", "no server named in \"wss://\""},
+        {"http://example.org", nullptr, "", "",
+         "a server's address starts with ws:// or wss://, not http"},
     };
     for (const Case& c : cases) {
         std::string why;
@@ -163,7 +168,15 @@ TEST(MessageLinkTest, AddressesAsAPlayerTypesThem) {
         EXPECT_EQ(address->host, c.host);
         EXPECT_EQ(address->port, c.port);
         EXPECT_EQ(address->path, c.path);
+        EXPECT_EQ(address->secure, std::string_view(c.text).starts_with("wss://")) << c.text;
     }
+}
+
+TEST(MessageLinkTest, TheDesktopSaysItSpeaksNoTls) {
+    // wss:// is a TLS proxy's: the desktop's link says so rather than sending plain text to it.
+    auto link = OpenMessageLink({"127.0.0.1", "1", "/play", true});
+    ASSERT_TRUE(Within5s([&] { return link->Now() == MessageLink::State::Closed; }));
+    EXPECT_NE(link->Why().find("ws:// only"), std::string::npos) << link->Why();
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "program/network_game.h"
 
 #include <cctype>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <utility>
 
 #include "match/command_text.h"
@@ -18,8 +16,8 @@ namespace {
 constexpr size_t kMostTyped = 80;
 /// A wait shorter than this is not shown: the other game's pass is a moment late.
 constexpr uint32_t kWaitShownAfterMs = 150;
-/// How long the loop sleeps before it looks again for a pass that is not due or not here.
-constexpr auto kNap = std::chrono::milliseconds(1);
+/// How long the loop sleeps (ms) before it looks again for a pass that is not due or not here.
+constexpr int kNapMs = 1;
 constexpr int16_t kEscape = 27;
 constexpr int16_t kEnter = 13;
 constexpr int16_t kBackspace = 8;
@@ -59,7 +57,8 @@ void NetworkGame::Host() {
         if (say) say(failure_);
         return;
     }
-    session_ = std::make_unique<net::Session>(std::move(link), net::SessionRole{true, ""});
+    session_ = std::make_unique<net::Session>(std::move(link), net::SessionRole{true, ""},
+                                              platform::ClientKind());
     hosting_ = true;
     codeSaid_ = overTold_ = false;
     failure_.clear();
@@ -83,7 +82,8 @@ void NetworkGame::Join(const std::string& typed) {
         menu_ = Menu::Choose;
         return;
     }
-    session_ = std::make_unique<net::Session>(std::move(link), net::SessionRole{false, *code});
+    session_ = std::make_unique<net::Session>(std::move(link), net::SessionRole{false, *code},
+                                              platform::ClientKind());
     hosting_ = false;
     overTold_ = false;
     failure_.clear();
@@ -203,13 +203,13 @@ std::optional<LockstepPass> NetworkGame::NextPass() {
         if (!inMatch_) break;
         const uint32_t now = real_.TickCount();
         if (schedule_->DueAt(now) == 0) {
-            std::this_thread::sleep_for(kNap);  // at most a pass: the match keeps its pace
+            platform::Nap(kNapMs);  // at most a pass: the match keeps its pace
             continue;
         }
         std::optional<net::PassToStep> step = session_->TakePass();
         if (!step) {
             if (!waitingSince_) waitingSince_ = now;
-            std::this_thread::sleep_for(kNap);
+            platform::Nap(kNapMs);
             return std::nullopt;
         }
         if (waitingSince_) {

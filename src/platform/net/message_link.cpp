@@ -22,55 +22,6 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
-std::optional<ServerAddress> ParseServerAddress(const std::string& text, std::string& why) {
-    if (text.rfind("wss://", 0) == 0 || text.rfind("http", 0) == 0) {
-        why = "the game speaks ws:// only (a TLS proxy in front of the server serves the page)";
-        return std::nullopt;
-    }
-    std::string rest = text;
-    constexpr std::string_view kScheme = "ws://";
-    if (rest.rfind(kScheme, 0) == 0) rest.erase(0, kScheme.size());
-    ServerAddress address{"", kDefaultServerPort, "/play"};
-    if (const size_t slash = rest.find('/'); slash != std::string::npos) {
-        address.path = rest.substr(slash);
-        rest.erase(slash);
-    }
-    if (rest.empty()) {
-        why = "no server named in \"" + text + "\"";
-        return std::nullopt;
-    }
-    if (const size_t colon = rest.rfind(':'); colon != std::string::npos && rest.front() != '[') {
-        address.port = rest.substr(colon + 1);
-        rest.erase(colon);
-    } else if (rest.front() == '[') {  // [::1]:7460
-        const size_t close = rest.find(']');
-        if (close == std::string::npos) {
-            why = "no ] after the address " + rest;
-            return std::nullopt;
-        }
-        if (close + 1 < rest.size()) {
-            if (rest[close + 1] != ':') {
-                why = "no : before the port in " + text;
-                return std::nullopt;
-            }
-            address.port = rest.substr(close + 2);
-        }
-        rest = rest.substr(1, close - 1);
-    }
-    address.host = rest;
-    if (address.host.empty()) {
-        why = "no server named in \"" + text + "\"";
-        return std::nullopt;
-    }
-    const bool digits = !address.port.empty() && address.port.size() <= 5 &&
-                        address.port.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || std::stoi(address.port) == 0 || std::stoi(address.port) > 65535) {
-        why = "the port \"" + address.port + "\" is not a number from 1 to 65535";
-        return std::nullopt;
-    }
-    return address;
-}
-
 namespace {
 
 /// Far more than any message of the protocol; a server that sends more is not ours.
@@ -142,6 +93,11 @@ class WebSocketLink final : public MessageLink {
     }
 
     void Connect() {
+        // TLS is the proxy's in front of the server: the game reaches the server's own port.
+        if (address_.secure)
+            return Closed(
+                "the game on the desktop speaks ws:// only: name the server's own "
+                "address, not the TLS proxy's");
         beast::get_lowest_layer(socket_).expires_after(std::chrono::seconds(connectSeconds_));
         resolver_.async_resolve(
             address_.host, address_.port,
@@ -242,6 +198,14 @@ class WebSocketLink final : public MessageLink {
 };
 
 }  // namespace
+
+const char* ClientKind() {
+    return "desktop";
+}
+
+void Nap(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 std::unique_ptr<MessageLink> OpenMessageLink(const ServerAddress& address, int connectSeconds) {
     return std::make_unique<WebSocketLink>(address, connectSeconds);

@@ -1,7 +1,8 @@
 // A connection to the match server that carries whole text messages both ways and never holds
 // the game up: what arrives waits in an inbox until the game's loop takes it, what the game
 // sends leaves in the background. On the desktop a WebSocket on its own thread; the page has
-// its own (src/platform/web/).
+// the browser's (src/platform/web/message_link.cpp). Both read addresses alike
+// (server_address.cpp).
 #pragma once
 
 #include <memory>
@@ -27,16 +28,26 @@ class MessageLink {
     virtual void Close() = 0;
 };
 
-/// Where a server is: "HOST:PORT", "HOST" (the default port), or "ws://HOST[:PORT][/PATH]".
+/// Where a server is: "HOST:PORT", "HOST" (the default port), "ws://HOST[:PORT][/PATH]", or
+/// "wss://HOST[:PORT][/PATH]" (through a TLS proxy: what a page served over https must use).
 struct ServerAddress {
     std::string host;
     std::string port;
-    std::string path;  ///< "/play" unless the address says otherwise
+    std::string path;     ///< "/play" unless the address says otherwise
+    bool secure = false;  ///< wss://
 };
-/// The default port of salvo-server.
+/// The default port of salvo-server, and of the TLS proxy in front of one.
 inline constexpr const char* kDefaultServerPort = "7460";
+inline constexpr const char* kDefaultSecurePort = "443";
 /// Reads an address; none when it is not one (the reason in `why`).
 std::optional<ServerAddress> ParseServerAddress(const std::string& text, std::string& why);
+
+/// What this game is, as it tells the server: "desktop", or "page" in the browser.
+const char* ClientKind();
+
+/// Waits about `ms` milliseconds for the link: in the page the browser has its thread
+/// meanwhile, and only then does what arrived reach the inbox.
+void Nap(int ms);
 
 /// Opens a WebSocket to `address`; it is Connecting at once, and says Closed with a reason if
 /// the server cannot be reached within `connectSeconds`.
