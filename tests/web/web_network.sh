@@ -14,7 +14,19 @@ rm -rf "$work" && mkdir -p "$work/server"
 "$bin/salvo-headless" --assets "$bin" --passes 1 --state "$work/start.json" >/dev/null
 
 server=""
-trap '[ -n "$server" ] && kill "$server" 2>/dev/null; wait 2>/dev/null || true' EXIT
+# SIGTERM, then 10 s for the server to close; past that it is killed, and the log says so.
+stop_server() {
+    [ -n "$server" ] || return 0
+    kill "$server" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$server" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$server" 2>/dev/null; then
+        echo "note: salvo-server still ran 10 s after SIGTERM; killed"
+        kill -KILL "$server" 2>/dev/null || true
+    fi
+    wait "$server" 2>/dev/null || true
+    server=""
+}
+trap stop_server EXIT
 "$bin/salvo-server" --port 0 --site "$site" --recordings "$work/server" --match-seconds 20 \
     >"$work/server.log" 2>&1 &
 server=$!
@@ -32,7 +44,7 @@ echo "salvo-server publishes $site and its matches at $base"
 # The files as a browser asks for them: the types it insists on, gzip where it pays.
 while read -r file type zipped; do
     headers=$(curl --noproxy '*' -s -H 'Accept-Encoding: gzip' -D - -o "$work/got" "$base/$file")
-    grep -qi "^Content-Type: $type" <<<"$headers" ||
+    grep -qiF "Content-Type: $type" <<<"$headers" ||
         { echo "FAILED: $file is not sent as $type: $headers" >&2; exit 1; }
     if [ "$zipped" = yes ]; then
         grep -qi '^Content-Encoding: gzip' <<<"$headers" ||
@@ -42,14 +54,14 @@ while read -r file type zipped; do
     else
         cmp -s "$work/got" "$site/$file" || { echo "FAILED: $file differs" >&2; exit 1; }
     fi
-    echo "ok: $file as $type${zipped/yes/, gzipped}${zipped/no/}"
+    echo "ok: $file as $type (gzipped: $zipped)"
 done <<'FILES'
 index.html text/html yes
 salvo.js text/javascript yes
 salvo.wasm application/wasm yes
 salvo.data application/octet-stream yes
 salvo-sw.js text/javascript yes
-salvo.webmanifest application/manifest\+json yes
+salvo.webmanifest application/manifest+json yes
 icon-192.png image/png no
 FILES
 # A file changed after its gzip copy was made: the server sends the file, not the old copy.
@@ -72,8 +84,7 @@ echo "ok: a file newer than its gzip copy is sent as it is now"
 NODE_PATH="$node_folder/node_modules" node "$here/network.js" "$base" "$bin" "$work" \
     "$work/start.json"
 
-kill "$server" && wait "$server" 2>/dev/null || true
-server=""
+stop_server
 
 # Every recording of a match: the same commands, digests and end, line for line (the side
 # each player took is theirs alone), and each one replayed on the desktop where it can be.
@@ -109,6 +120,11 @@ for rec in "$work"/page-host.rec "$work"/desktop.rec "$work"/pages-*.rec "$work"
         echo "$(basename "$rec") on the desktop: $verdict"
         case "$verdict" in "replay matched: "*) ;; *) echo "FAILED: $rec replays differently" >&2; exit 1 ;; esac
     else
-        echo "$(basename "$rec"): the desktop's replayer does not read it: $verdict"
+        # Until the replayer reads the "versus" line of a match between players, the
+        # comparison above is the check.
+        case "$verdict" in
+            *'"versus"'*) echo "$(basename "$rec"): the desktop's replayer does not read it yet: $verdict" ;;
+            *) echo "FAILED: $rec: $verdict" >&2; exit 1 ;;
+        esac
     fi
 done

@@ -21,7 +21,9 @@ constexpr unsigned short kCloseAbnormal = 1006;  ///< the browser's: no close fr
 
 // A page served over https may not open a ws:// connection: the browser refuses it by throwing,
 // which would end the game. Asked first, so the player is told instead.
-EM_JS(int, PageIsSecure, (), { return location.protocol == = 'https:' ? 1 : 0; });
+// clang-format off
+EM_JS(int, PageIsSecure, (), { return location.protocol === 'https:' ? 1 : 0; });
+// clang-format on
 // The browser throws as well for an address it cannot read.
 EM_JS(int, AddressIsReadable, (const char* url), {
     try {
