@@ -19,8 +19,8 @@ file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
     ${SRC}/records/*.cpp
     ${SRC}/audio/*.cpp ${SRC}/recording/*.cpp ${SRC}/net/*.cpp ${SRC}/headless/*.cpp ${SRC}/replay/*.cpp
     ${SRC}/program/*.cpp)
-# X11's display probe, Linux's pacing clock, the PNG writer of SDL2_image and FluidSynth's
-# song: the page has its own in src/platform/web/.
+# Beast's WebSocket, X11's display probe, Linux's pacing clock, the PNG writer of SDL2_image and
+# FluidSynth's song: the page has its own in src/platform/web/.
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX
      "/platform/(net/message_link|net/lan_address|events/touch_choice|screen/flip_log|screen/display_probe|screen/display_loss|screen/monotonic_clock|pictures/surface_png|sound/midi_song)\\.cpp$")
 
@@ -218,6 +218,13 @@ add_test(NAME web_touch
                  ${CMAKE_BINARY_DIR}/short-match ${SALVO_ASSET_DIR} ${CMAKE_BINARY_DIR}/web-touch
                  ${CMAKE_BINARY_DIR}/node)
 set_tests_properties(web_touch PROPERTIES LABELS web TIMEOUT 900 RESOURCE_LOCK web_node)
+# Matches against a friend from the page: salvo-server --site publishes the page and its matches
+# on one port; the page hosts and the desktop joins, then two pages play; every recording of a
+# match agrees with the others and the server's, digest for digest.
+add_test(NAME web_network
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/web/web_network.sh ${SALVO_SITE_DIR} ${SALVO_ASSET_DIR}
+                 ${CMAKE_BINARY_DIR}/web-network ${CMAKE_BINARY_DIR}/node)
+set_tests_properties(web_network PROPERTIES LABELS web TIMEOUT 600 RESOURCE_LOCK web_node)
 # The loading's bar on a slow connection, a second visit with the network cut, a new version.
 add_test(NAME web_loading
          COMMAND ${CMAKE_SOURCE_DIR}/tests/web/node_test.sh ${CMAKE_BINARY_DIR}/node

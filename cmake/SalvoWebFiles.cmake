@@ -35,3 +35,16 @@ list(JOIN quoted_later ", " SALVO_LATER_FILES)
 file(WRITE ${SITE}/salvo-files.json
      "{\n  \"version\": \"${SALVO_SITE_VERSION}\",\n  \"files\": {\n    ${sizes}\n  }\n}\n")
 configure_file(${TEMPLATE} ${SITE}/salvo-sw.js @ONLY)
+
+# A gzip copy beside each file worth compressing (pictures are compressed already): salvo-server
+# --site sends it to a browser that takes gzip. gzip gives the copy its file's time, and the
+# server sends no copy older than its file.
+foreach(name ${page_files} ${later_files} salvo-files.json salvo-sw.js)
+    if(name MATCHES "\\.png$")
+        continue()
+    endif()
+    execute_process(COMMAND gzip -9 -n -k -f ${SITE}/${name} RESULT_VARIABLE zipped)
+    if(NOT zipped EQUAL 0)
+        message(FATAL_ERROR "cannot gzip ${SITE}/${name}")
+    endif()
+endforeach()

@@ -2,6 +2,8 @@
 // with the arguments the desktop takes, keeps the browser's own handling of the mouse and the
 // fingers out of the game, gives a touch screen the keys it lacks, and offers the recording at
 // the end.
+// With ?host it opens straight into hosting a match against a friend, with ?join=CODE into
+// joining theirs, through the match server of the page's own site (salvo-server --site).
 // With ?replay=URL it replays that recording (one of the page's own site) with salvo-headless
 // instead, in a worker, and shows the verdict.
 'use strict';
@@ -9,6 +11,8 @@
 const kRecording = '/salvo-match.txt';
 const params = new URLSearchParams(location.search);
 const replayUrl = params.get('replay');
+const hostAtStart = params.has('host');
+const joinAtStart = params.get('join');
 // As the page names it: an address can be as long as its maker likes.
 const replayName =
     replayUrl && replayUrl.length > 80 ? replayUrl.slice(0, 80) + '\u2026' : replayUrl;
@@ -29,6 +33,8 @@ const salvoPage = {
     passesPerSecond: null,
     output: [],
     recording: null,
+    recordings: {},     // every recording of the run by its name: the network matches besides
+    code: null,         // the code of the match the page hosts
     filesSaved: false,  // the player's files written to the browser's storage since the end
     lines: [],          // what the page said under the game (warn)
     loading: [],        // what the loading said, in order: {what, bytes, total, ms}
@@ -55,6 +61,7 @@ function showLoading(what, bytes, total) {
 function print(text) {
     salvoPage.output.push(text);
     console.log(text);
+    heardFromGame(text);
 }
 
 /// A line for the player under the game (and on the console): what went wrong around it.
@@ -75,17 +82,31 @@ const kPlayersFolders = ['/home/web_user/.config', '/home/web_user/.local/share'
 
 // ---- the game ----------------------------------------------------------------------------
 
+/// The run's recordings: the file the page names, then the network matches played after the
+/// first match of the run, which the game numbers (salvo-match-2.txt, -3 ...).
 function offerRecording() {
-    let text = null;
-    try {
-        text = FS.readFile(kRecording, {encoding: 'utf8'});
-    } catch (e) {
-        return;  // the match was not recorded to the end
-    }
-    salvoPage.recording = text;
     const link = document.getElementById('download');
-    link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
-    link.hidden = false;
+    const base = kRecording.slice(1, -'.txt'.length);
+    for (let number = 1;; ++number) {
+        const name = number === 1 ? kRecording : '/' + base + '-' + number + '.txt';
+        let text;
+        try {
+            text = FS.readFile(name, {encoding: 'utf8'});
+        } catch (e) {
+            if (number === 1) continue;  // none of the game's own: a run that began networked
+            return;
+        }
+        salvoPage.recordings[name.slice(1)] = text;
+        if (salvoPage.recording === null) salvoPage.recording = text;
+        const offered = number === 1 ? link : link.cloneNode(false);
+        offered.id = number === 1 ? 'download' : 'download-' + number;
+        offered.download = name.slice(1);
+        offered.textContent = number === 1 ? 'Download the recording' :
+                                             'Download match ' + number;
+        offered.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+        offered.hidden = false;
+        if (number !== 1) link.parentNode.insertBefore(offered, link.nextSibling);
+    }
 }
 
 function ended(code) {
@@ -230,10 +251,23 @@ function startGame() {
     });
 }
 
+/// The game's arguments: the recording, the page's own site as the match server, and the
+/// match to host or join that the address names.
+function gameArguments() {
+    const args = ['--window', '--record', kRecording];
+    const server = siteServer();
+    if (server) args.push('--server', server);
+    if (joinAtStart)
+        args.push('--join', codeOf(joinAtStart));
+    else if (hostAtStart)
+        args.push('--host');
+    return args;
+}
+
 function runGame(program, data) {
     window.Module = {
         canvas,
-        arguments: ['--window', '--record', kRecording],
+        arguments: gameArguments(),
         // What the page downloaded: the program compiled, the package of files.
         instantiateWasm: (imports, received) => {
             WebAssembly.instantiate(program, imports).then(instance => received(instance, program),
@@ -265,6 +299,90 @@ function runGame(program, data) {
     };
     loadScripts(['salvo-data.js', 'salvo.js']);
 }
+
+// ---- matches against a friend -------------------------------------------------------------
+
+/// The match server of the page's own site: salvo-server serves the page and its matches on
+/// one port (wss:// behind a TLS proxy when the page is https). None for a page from a file.
+function siteServer() {
+    if (location.protocol !== 'http:' && location.protocol !== 'https:') return null;
+    const secure = location.protocol === 'https:';
+    return (secure ? 'wss://' : 'ws://') + location.hostname + ':' +
+           (location.port || (secure ? '443' : '80')) + '/play';
+}
+
+/// The code in what the player pasted: a code, or a link to the page with ?join=CODE. The game
+/// reads the code itself and says when it is none.
+function codeOf(text) {
+    text = text.trim();
+    try {
+        const url = new URL(text);
+        const code = url.searchParams.get('join');
+        if (code) return code;
+    } catch (e) {
+    }
+    return text;
+}
+
+/// The link a friend follows to join the match `code`.
+function inviteLink(code) {
+    return location.origin + location.pathname + '?join=' + encodeURIComponent(code);
+}
+
+const invite = document.getElementById('invite');
+const inviteField = document.getElementById('invite-link');
+const joinForm = document.getElementById('join-form');
+const joinCode = document.getElementById('join-code');
+
+/// What the game says of its matches with a friend (on its error output, as on the desktop):
+/// the code of the hosted match brings up its link; the match's start puts it away.
+function heardFromGame(text) {
+    const code = /^salvo: the code of your match: (\S+)$/.exec(text);
+    if (code) {
+        salvoPage.code = code[1];
+        inviteField.value = inviteLink(code[1]);
+        invite.hidden = false;
+        document.getElementById('copied').hidden = true;
+        return;
+    }
+    if (/^salvo: recording the match in /.test(text) || /^salvo: .*: you (win|lose)$/.test(text))
+        invite.hidden = true;
+}
+
+// Keys typed into the page's fields are the field's: the game (SDL listens on the window) would
+// take them and keep the letters from the field.
+for (const type of ['keydown', 'keypress', 'keyup']) {
+    window.addEventListener(type, e => {
+        if (e.target instanceof HTMLInputElement) e.stopImmediatePropagation();
+    }, true);
+}
+
+document.getElementById('copy').addEventListener('click', () => {
+    inviteField.select();
+    const copied = () => { document.getElementById('copied').hidden = false; };
+    if (navigator.clipboard)
+        navigator.clipboard.writeText(inviteField.value).then(copied, () => {});
+    canvas.focus();
+});
+
+/// Host and Join on a touch screen: a page of the site that opens into the match, as the
+/// link does (the game on its title is left for it).
+document.getElementById('host').addEventListener('click', () => {
+    location.search = '?host';
+});
+document.getElementById('join').addEventListener('click', () => {
+    joinForm.hidden = false;
+    joinCode.focus();
+});
+document.getElementById('join-cancel').addEventListener('click', () => {
+    joinForm.hidden = true;
+    canvas.focus();
+});
+joinForm.addEventListener('submit', e => {
+    e.preventDefault();
+    const code = codeOf(joinCode.value);
+    if (code) location.search = '?join=' + encodeURIComponent(code);
+});
 
 // ---- a recording replayed ------------------------------------------------------------------
 
@@ -412,7 +530,7 @@ function pressKey(name) {
         window.dispatchEvent(event);
     }
 }
-for (const button of document.querySelectorAll('#keys button')) {
+for (const button of document.querySelectorAll('#keys button[data-key]')) {
     button.addEventListener('click', () => {
         pressKey(button.dataset.key);
         button.blur();
@@ -441,7 +559,13 @@ function placeSoundWords() {
     soundWords.style.fontSize = Math.max(11, pictureHeight * 18 / 480).toFixed(1) + 'px';
 }
 
-document.getElementById('again').addEventListener('click', () => location.reload());
+// A code is good for one match: play again after joining is the page without it.
+document.getElementById('again').addEventListener('click', () => {
+    if (joinAtStart)
+        location.assign(location.pathname);
+    else
+        location.reload();
+});
 
 /// The site's files kept by the browser for the next visit, which then needs no network
 /// (salvo-sw.js); a browser without service workers, or a file:// page, loads them each time.

@@ -774,12 +774,14 @@ void HttpSession::Serve(const http::request<http::empty_body>& request) {
     if (state_->siteRoot.empty()) return Plain(http::status::not_found, request, "not found\n");
     const auto file = ResolveSiteFile(state_->siteRoot, request.target());
     if (!file) return Plain(http::status::not_found, request, "not found\n");
-    // A gzip copy beside the file (FILE.gz) goes to clients that take gzip.
+    // A gzip copy beside the file (FILE.gz) goes to clients that take gzip, unless the file
+    // changed after it was made: a stale copy would send the old program.
     std::filesystem::path chosen = *file;
     bool gzip = false;
-    const auto zipped = ResolveSiteFile(
+    auto zipped = ResolveSiteFile(
         state_->siteRoot,
         std::string(request.target().substr(0, request.target().find_first_of("?#"))) + ".gz");
+    if (zipped && !GzipCopyIsFresh(*file, *zipped)) zipped.reset();
     if (zipped && AcceptsGzip(request[http::field::accept_encoding])) {
         chosen = *zipped;
         gzip = true;
@@ -792,6 +794,8 @@ void HttpSession::Serve(const http::request<http::empty_body>& request) {
     auto headers = [&](auto& response) {
         response.set(http::field::content_type, ContentTypeOf(*file));
         response.set("X-Content-Type-Options", "nosniff");
+        // The page's service worker keeps the files of a version; the browser asks each time.
+        response.set(http::field::cache_control, "no-cache");
         if (zipped) response.set(http::field::vary, "Accept-Encoding");
         if (gzip) response.set(http::field::content_encoding, "gzip");
         response.keep_alive(request.keep_alive());

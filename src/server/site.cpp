@@ -98,6 +98,13 @@ std::string_view ContentTypeOf(const fs::path& file) {
     return "application/octet-stream";
 }
 
+bool GzipCopyIsFresh(const fs::path& file, const fs::path& zipped) {
+    std::error_code ec, zippedEc;
+    const auto written = fs::last_write_time(file, ec);
+    const auto copied = fs::last_write_time(zipped, zippedEc);
+    return !ec && !zippedEc && copied >= written;
+}
+
 bool AcceptsGzip(std::string_view header) {
     // "gzip", "gzip;q=0.5", "deflate, gzip" accept; "gzip;q=0" and "gzip;q=0.000" refuse.
     std::size_t start = 0;

@@ -18,6 +18,10 @@ std::optional<std::filesystem::path> ResolveSiteFile(const std::filesystem::path
 /// The Content-Type of a file by its name's ending (application/octet-stream when unknown).
 std::string_view ContentTypeOf(const std::filesystem::path& file);
 
+/// Whether `zipped`, the gzip copy of `file`, was written after it (or with it): a copy older
+/// than its file is not sent.
+bool GzipCopyIsFresh(const std::filesystem::path& file, const std::filesystem::path& zipped);
+
 /// Whether an Accept-Encoding header accepts gzip (a q=0 refuses it).
 bool AcceptsGzip(std::string_view acceptEncoding);
 

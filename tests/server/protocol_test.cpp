@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -292,6 +293,23 @@ TEST(Site, PathsStayInsideTheFolder) {
     for (const char* no : {"", "deflate", "gzip;q=0", "gzip; q=0.000", "x-gzip"}) {
         EXPECT_FALSE(server::AcceptsGzip(no)) << no;
     }
+}
+
+TEST(Site, AGzipCopyOlderThanItsFileIsNotSent) {
+    const fs::path folder = fs::path(SALVO_TEST_WORK) / "site-gzip";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "salvo.wasm") << "new program";
+    std::ofstream(folder / "salvo.wasm.gz") << "old program, zipped";
+    const auto now = fs::last_write_time(folder / "salvo.wasm");
+    // The program rebuilt after its copy was made, the copy made after, and made with it.
+    fs::last_write_time(folder / "salvo.wasm.gz", now - std::chrono::seconds(5));
+    EXPECT_FALSE(server::GzipCopyIsFresh(folder / "salvo.wasm", folder / "salvo.wasm.gz"));
+    fs::last_write_time(folder / "salvo.wasm.gz", now + std::chrono::seconds(5));
+    EXPECT_TRUE(server::GzipCopyIsFresh(folder / "salvo.wasm", folder / "salvo.wasm.gz"));
+    fs::last_write_time(folder / "salvo.wasm.gz", now);
+    EXPECT_TRUE(server::GzipCopyIsFresh(folder / "salvo.wasm", folder / "salvo.wasm.gz"));
+    EXPECT_FALSE(server::GzipCopyIsFresh(folder / "salvo.wasm", folder / "missing.gz"));
 }
 
 TEST(Recordings, TheOldestGoFirstPastTheBound) {

@@ -112,6 +112,17 @@ function sampleHeap(session) {
     return {peak, stop: async () => { running = false; await loop; }};
 }
 
+/// The page point over game pixel (x, y): the picture stands centred in the canvas, as large
+/// as fits with its shape kept.
+async function pictureOnPage(page) {
+    const box = await (await page.$('#canvas')).boundingBox();
+    const height = Math.min(box.height, box.width * 3 / 4);
+    const width = height * 4 / 3;
+    const left = box.x + (box.width - width) / 2, top = box.y + (box.height - height) / 2;
+    return {width, height, at: (x, y) => ({x: left + (x + 0.5) * width / 640,
+                                           y: top + (y + 0.5) * height / 480})};
+}
+
 /// A step of a test that holds: said on stdout, or the test fails with `what`.
 function check(condition, what) {
     if (!condition) throw new Error(what);
@@ -138,4 +149,4 @@ function runInBrowser(roots, viewport, body, answer) {
 }
 
 module.exports = {serve, address, launch, waitFor, check, runInBrowser, watchLongTasks,
-                  sampleHeap};
+                  sampleHeap, pictureOnPage};

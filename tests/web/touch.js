@@ -11,7 +11,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const {waitFor, check, runInBrowser} = require('./browser');
+const {waitFor, check, runInBrowser, pictureOnPage} = require('./browser');
 
 const [site, shortMatch, work, robotsJson] = process.argv.slice(2);
 /// Where the player's robots stand when a match starts (the desktop's state), feet points.
@@ -24,17 +24,6 @@ const kDevices = [
 ];
 
 const pause = ms => new Promise(r => setTimeout(r, ms));
-
-/// The page point over game pixel (x, y): the picture stands centred in the canvas, as large
-/// as fits with its shape kept.
-async function pictureOnPage(page) {
-    const box = await (await page.$('#canvas')).boundingBox();
-    const height = Math.min(box.height, box.width * 3 / 4);
-    const width = height * 4 / 3;
-    const left = box.x + (box.width - width) / 2, top = box.y + (box.height - height) / 2;
-    return {width, height, at: (x, y) => ({x: left + (x + 0.5) * width / 640,
-                                           y: top + (y + 0.5) * height / 480})};
-}
 
 async function tap(page, p) {
     await page.touchscreen.tap(p.x, p.y);

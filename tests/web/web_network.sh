@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Network matches from the page: salvo-server publishes the page and its matches on one port
+# (--site), and serves the page's files as a browser needs them; headless Chromium hosts a
+# match that the desktop game joins, then two pages play one (tests/web/network.js). All
+# recordings of each match (the pages', the desktop's, the server's) agree digest for digest.
+# Usage: web_network.sh SITE DESKTOP_BIN WORK NODE_FOLDER
+set -euo pipefail
+site="$1" bin="$2" work="$3" node_folder="$4"
+here="$(cd "$(dirname "$0")" && pwd)"
+rm -rf "$work" && mkdir -p "$work/server"
+
+"$here/install_driver.sh" "$node_folder"
+# Where the robots stand at the start: the page clicks one of blue's.
+"$bin/salvo-headless" --assets "$bin" --passes 1 --state "$work/start.json" >/dev/null
+
+server=""
+# SIGTERM, then 10 s for the server to close; past that it is killed, and the log says so.
+stop_server() {
+    [ -n "$server" ] || return 0
+    kill "$server" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$server" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$server" 2>/dev/null; then
+        echo "note: salvo-server still ran 10 s after SIGTERM; killed"
+        kill -KILL "$server" 2>/dev/null || true
+    fi
+    wait "$server" 2>/dev/null || true
+    server=""
+}
+trap stop_server EXIT
+"$bin/salvo-server" --port 0 --site "$site" --recordings "$work/server" --match-seconds 20 \
+    >"$work/server.log" 2>&1 &
+server=$!
+port=""
+for _ in $(seq 100); do
+    port=$(sed -n 's/^salvo-server: listening on 127\.0\.0\.1 port \([0-9]*\).*/\1/p' \
+        "$work/server.log")
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || { echo "FAILED: the server did not say its port" >&2; cat "$work/server.log" >&2; exit 1; }
+base="http://127.0.0.1:$port"
+echo "salvo-server publishes $site and its matches at $base"
+
+# The files as a browser asks for them: the types it insists on, gzip where it pays.
+while read -r file type zipped; do
+    headers=$(curl --noproxy '*' -s -H 'Accept-Encoding: gzip' -D - -o "$work/got" "$base/$file")
+    grep -qiF "Content-Type: $type" <<<"$headers" ||
+        { echo "FAILED: $file is not sent as $type: $headers" >&2; exit 1; }
+    if [ "$zipped" = yes ]; then
+        grep -qi '^Content-Encoding: gzip' <<<"$headers" ||
+            { echo "FAILED: $file is sent uncompressed" >&2; exit 1; }
+        gzip -dc "$work/got" | cmp -s - "$site/$file" ||
+            { echo "FAILED: $file gzipped is not the file" >&2; exit 1; }
+    else
+        cmp -s "$work/got" "$site/$file" || { echo "FAILED: $file differs" >&2; exit 1; }
+    fi
+    echo "ok: $file as $type (gzipped: $zipped)"
+done <<'FILES'
+index.html text/html yes
+salvo.js text/javascript yes
+salvo.wasm application/wasm yes
+salvo.data application/octet-stream yes
+salvo-sw.js text/javascript yes
+salvo.webmanifest application/manifest+json yes
+icon-192.png image/png no
+FILES
+# A file changed after its gzip copy was made: the server sends the file, not the old copy.
+cp -r "$site" "$work/site"
+printf '\n' >>"$work/site/salvo-page.js"
+touch -d '+2 seconds' "$work/site/salvo-page.js"
+"$bin/salvo-server" --port 0 --site "$work/site" >"$work/stale.log" 2>&1 &
+stale=$!
+for _ in $(seq 100); do
+    stalePort=$(sed -n 's/^salvo-server: listening on 127\.0\.0\.1 port \([0-9]*\).*/\1/p' "$work/stale.log")
+    [ -n "$stalePort" ] && break
+    sleep 0.1
+done
+curl --noproxy '*' -s --compressed -o "$work/got" "http://127.0.0.1:$stalePort/salvo-page.js"
+kill "$stale" && wait "$stale" 2>/dev/null || true
+cmp -s "$work/got" "$work/site/salvo-page.js" ||
+    { echo "FAILED: the server sent an old gzip copy of a changed file" >&2; exit 1; }
+echo "ok: a file newer than its gzip copy is sent as it is now"
+
+NODE_PATH="$node_folder/node_modules" node "$here/network.js" "$base" "$bin" "$work" \
+    "$work/start.json"
+
+stop_server
+
+# Every recording of a match: the same commands, digests and end, line for line (the side
+# each player took is theirs alone), and each one replayed on the desktop where it can be.
+python3 - "$work" <<'PY'
+import glob, os, re, sys
+work = sys.argv[1]
+server = sorted(glob.glob(os.path.join(work, 'server', '*.rec')), key=os.path.getmtime)
+print('the server kept %d recordings' % len(server))
+matches = [('page and desktop', ['page-host.rec', 'desktop.rec']),
+           ('two pages', ['pages-host.rec', 'pages-join.rec'])]
+failed = False
+if len(server) != len(matches):
+    print('FAILED: the server kept %d recordings, not %d' % (len(server), len(matches)))
+    sys.exit(1)
+def body(text):
+    return [l for l in text.splitlines() if not l.startswith(('salvo-recording', 'versus'))]
+for (what, names), server_file in zip(matches, server):
+    files = [os.path.join(work, n) for n in names] + [server_file]
+    bodies = [body(open(f).read()) for f in files]
+    digests = [l for l in bodies[0] if re.match(r'^\d+ (digest|end) ', l)]
+    same = all(b == bodies[0] for b in bodies)
+    ends = [l for l in bodies[0] if re.match(r'^\d+ end [0-9a-f]{16}$', l)]
+    print(('ok: ' if same and ends else 'FAILED: ') + what + ': %d recordings agree line '
+          'for line, %d digests and the end %s' % (len(files), len(digests),
+                                                    ends[0] if ends else 'missing'))
+    failed |= not (same and ends)
+sys.exit(1 if failed else 0)
+PY
+
+# Replayed on the desktop, where its replayer reads recordings of matches between players.
+for rec in "$work"/page-host.rec "$work"/desktop.rec "$work"/pages-*.rec "$work"/server/*.rec; do
+    if verdict="$("$bin/salvo-headless" --assets "$bin" --replay "$rec" 2>&1)"; then
+        echo "$(basename "$rec") on the desktop: $verdict"
+        case "$verdict" in "replay matched: "*) ;; *) echo "FAILED: $rec replays differently" >&2; exit 1 ;; esac
+    else
+        # Until the replayer reads the "versus" line of a match between players, the
+        # comparison above is the check.
+        case "$verdict" in
+            *'"versus"'*) echo "$(basename "$rec"): the desktop's replayer does not read it yet: $verdict" ;;
+            *) echo "FAILED: $rec: $verdict" >&2; exit 1 ;;
+        esac
+    fi
+done
