@@ -177,9 +177,12 @@ foreach(size 192 512)
 endforeach()
 
 # The list of the site's files with their sizes and version, and the service worker that keeps
-# them for the next visit: written once everything else is in the folder.
+# them for the next visit: written once everything else is in the folder. The worker is a
+# byproduct, not a second output: make touches a second output after the command, which would
+# leave its gzip copy older than it, and the server sends no such copy.
 add_custom_command(
-    OUTPUT ${SALVO_SITE_DIR}/salvo-files.json ${SALVO_SITE_DIR}/salvo-sw.js
+    OUTPUT ${SALVO_SITE_DIR}/salvo-files.json
+    BYPRODUCTS ${SALVO_SITE_DIR}/salvo-sw.js
     COMMAND ${CMAKE_COMMAND} -DSITE=${SALVO_SITE_DIR}
             -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/salvo-sw.js.in
             -P ${CMAKE_CURRENT_LIST_DIR}/SalvoWebFiles.cmake

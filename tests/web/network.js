@@ -101,13 +101,10 @@ async function bandOrder(page) {
     await pause(300);
 }
 
-/// Esc after the end leaves the session (the title's line says so), a second Esc closes the
-/// game; the page offers the recording of the match.
+/// Esc on the end picture closes the game, as on the desktop; the page offers the recording
+/// of the match.
 async function finish(page, name, file) {
     await page.keyboard.press('Escape');
-    await pause(1000);
-    if (await page.evaluate(() => window.salvoPage.state === 'running'))
-        await page.keyboard.press('Escape');
     await waitFor(page, () => window.salvoPage.state !== 'running', 20, name + ': the game to end');
     const result = await page.evaluate(() => window.salvoPage);
     check(result.state === 'ended' && typeof result.recording === 'string' &&

@@ -2,7 +2,8 @@
 # Network matches from the page: salvo-server publishes the page and its matches on one port
 # (--site), and serves the page's files as a browser needs them; headless Chromium hosts a
 # match that the desktop game joins, then two pages play one (tests/web/network.js). All
-# recordings of each match (the pages', the desktop's, the server's) agree digest for digest.
+# recordings of each match (the pages', the desktop's, the server's) agree digest for digest,
+# and replay with every digest equal on the desktop and in the page.
 # Usage: web_network.sh SITE DESKTOP_BIN WORK NODE_FOLDER
 set -euo pipefail
 site="$1" bin="$2" work="$3" node_folder="$4"
@@ -114,17 +115,16 @@ for (what, names), server_file in zip(matches, server):
 sys.exit(1 if failed else 0)
 PY
 
-# Replayed on the desktop, where its replayer reads recordings of matches between players.
+# Each one replayed on the desktop, digest for digest.
 for rec in "$work"/page-host.rec "$work"/desktop.rec "$work"/pages-*.rec "$work"/server/*.rec; do
-    if verdict="$("$bin/salvo-headless" --assets "$bin" --replay "$rec" 2>&1)"; then
-        echo "$(basename "$rec") on the desktop: $verdict"
-        case "$verdict" in "replay matched: "*) ;; *) echo "FAILED: $rec replays differently" >&2; exit 1 ;; esac
-    else
-        # Until the replayer reads the "versus" line of a match between players, the
-        # comparison above is the check.
-        case "$verdict" in
-            *'"versus"'*) echo "$(basename "$rec"): the desktop's replayer does not read it yet: $verdict" ;;
-            *) echo "FAILED: $rec: $verdict" >&2; exit 1 ;;
-        esac
-    fi
+    verdict="$("$bin/salvo-headless" --assets "$bin" --replay "$rec" 2>&1)" ||
+        { echo "FAILED: $rec: $verdict" >&2; exit 1; }
+    echo "$(basename "$rec") on the desktop: $verdict"
+    case "$verdict" in "replay matched: "*) ;; *) echo "FAILED: $rec replays differently" >&2; exit 1 ;; esac
 done
+
+# And in the page, whose replayer is the same program built for the browser.
+server_recordings=()
+for rec in "$work"/server/*.rec; do server_recordings+=("server/$(basename "$rec")"); done
+NODE_PATH="$node_folder/node_modules" node "$here/network_replays.js" "$site" "$work" \
+    page-host.rec desktop.rec pages-join.rec "${server_recordings[@]}"

@@ -2,7 +2,6 @@
 // browser calls back between the game's passes (while the frame loop sleeps, the thread is
 // the browser's): what arrives waits in the inbox, and the game takes it at its next pump.
 #include <emscripten.h>
-#include <emscripten/eventloop.h>
 #include <emscripten/websocket.h>
 
 #include <cstring>
@@ -18,6 +17,7 @@ namespace {
 /// Close codes of the WebSocket protocol the player is told apart.
 constexpr unsigned short kCloseNormal = 1000;
 constexpr unsigned short kCloseAbnormal = 1006;  ///< the browser's: no close frame came
+constexpr double kMsPerSecond = 1000;
 
 // A page served over https may not open a ws:// connection: the browser refuses it by throwing,
 // which would end the game. Asked first, so the player is told instead.
@@ -65,13 +65,14 @@ class BrowserLink final : public MessageLink {
         emscripten_websocket_set_onmessage_callback(socket_, this, OnMessage);
         emscripten_websocket_set_onerror_callback(socket_, this, OnError);
         emscripten_websocket_set_onclose_callback(socket_, this, OnClose);
-        timer_ = emscripten_set_timeout(OnConnectTimeUp, connectSeconds * 1000.0, this);
+        // Looked at when the game takes its messages, not by a browser timer: emscripten's
+        // timer keeps the page's runtime alive even once cleared, and the game could not end.
+        connectDeadlineMs_ = emscripten_get_now() + connectSeconds * kMsPerSecond;
         connectSeconds_ = connectSeconds;
     }
 
     ~BrowserLink() override {
         Close();
-        StopTimer();
         // The browser finishes the close on its own; nothing calls back into this link any more.
         if (socket_ > 0) emscripten_websocket_delete(socket_);
     }
@@ -86,6 +87,8 @@ class BrowserLink final : public MessageLink {
     }
 
     std::vector<std::string> Receive() override {
+        if (state_ == State::Connecting && emscripten_get_now() >= connectDeadlineMs_)
+            ConnectTimeUp();
         std::vector<std::string> taken(std::make_move_iterator(inbox_.begin()),
                                        std::make_move_iterator(inbox_.end()));
         inbox_.clear();
@@ -111,7 +114,6 @@ class BrowserLink final : public MessageLink {
   private:
     static EM_BOOL OnOpen(int, const EmscriptenWebSocketOpenEvent*, void* self) {
         auto& link = *static_cast<BrowserLink*>(self);
-        link.StopTimer();
         if (link.state_ != State::Connecting) return EM_TRUE;
         link.state_ = State::Open;
         for (const std::string& message : link.outbox_) link.Write(message);
@@ -134,7 +136,6 @@ class BrowserLink final : public MessageLink {
 
     static EM_BOOL OnClose(int, const EmscriptenWebSocketCloseEvent* event, void* self) {
         auto& link = *static_cast<BrowserLink*>(self);
-        link.StopTimer();
         if (link.state_ == State::Connecting) {
             // The browser keeps why to itself (a refused port, an unknown name, a proxy).
             link.Closed("cannot reach " + link.where_);
@@ -154,24 +155,15 @@ class BrowserLink final : public MessageLink {
         return EM_TRUE;
     }
 
-    static void OnConnectTimeUp(void* self) {
-        auto& link = *static_cast<BrowserLink*>(self);
-        link.timer_ = 0;
-        if (link.state_ != State::Connecting) return;
-        link.Closed(link.where_ + " did not answer within " + std::to_string(link.connectSeconds_) +
-                    " s");
-        emscripten_websocket_close(link.socket_, kCloseNormal, "");
+    void ConnectTimeUp() {
+        Closed(where_ + " did not answer within " + std::to_string(connectSeconds_) + " s");
+        emscripten_websocket_close(socket_, kCloseNormal, "");
     }
 
     void Write(const std::string& message) {
         if (emscripten_websocket_send_utf8_text(socket_, message.c_str()) !=
             EMSCRIPTEN_RESULT_SUCCESS)
             Closed("the connection to " + where_ + " broke");
-    }
-
-    void StopTimer() {
-        if (timer_ != 0) emscripten_clear_timeout(timer_);
-        timer_ = 0;
     }
 
     void Closed(const std::string& why) {
@@ -184,7 +176,7 @@ class BrowserLink final : public MessageLink {
     std::string where_;
     int connectSeconds_ = 0;
     EMSCRIPTEN_WEBSOCKET_T socket_ = 0;
-    long timer_ = 0;
+    double connectDeadlineMs_ = 0;
     State state_ = State::Connecting;
     bool closing_ = false;
     std::string why_;
