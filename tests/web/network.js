@@ -1,7 +1,7 @@
 // Network matches from the page, through salvo-server publishing the page and the matches on
 // one port. First the page hosts (?host), shows its code and the link to send, and the desktop
-// game joins with the code; the page selects a robot with a click and sends it with a right
-// click, pauses and goes on. Then two pages: one hosts, the other follows the first's link
+// game joins with the code on the X server of $DISPLAY; the page selects a robot with a click
+// and sends it with a right click, pauses and goes on; the desktop's player sends one of red's. Then two pages: one hosts, the other follows the first's link
 // (?join=CODE); each gives orders, the joining page pauses, the hosting one goes on. Every
 // player sees the match to its end; the recordings go to WORK for web_network.sh to compare.
 // Usage: node network.js BASE DESKTOP_BIN WORK ROBOTS.json
@@ -117,7 +117,7 @@ async function finish(page, name, file) {
     return result.recording;
 }
 
-/// The desktop game joining `code`, without a display or sound of its own.
+/// The desktop game joining `code` on the X server of $DISPLAY, without sound.
 function desktopJoins(code) {
     const home = path.join(work, 'desktop-home');
     fs.mkdirSync(home, {recursive: true});
@@ -126,12 +126,22 @@ function desktopJoins(code) {
     const game = childProcess.spawn(
         path.join(bin, 'salvo'),
         ['--join', code, '--server', '127.0.0.1:' + port, '--record', path.join(work, 'desktop.rec')],
-        {env: Object.assign({}, process.env, {SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy',
+        {env: Object.assign({}, process.env, {SDL_AUDIODRIVER: 'dummy',
                                               XDG_CONFIG_HOME: path.join(home, 'config'),
                                               XDG_DATA_HOME: path.join(home, 'data')}),
          stdio: ['ignore', log, log]});
     const exited = new Promise(resolve => game.on('exit', (code, signal) => resolve({code, signal})));
     return {game, exited};
+}
+
+/// Red's robot standing at (2150, 2150), seen at (300, 250) from red's corner, selected with
+/// a click over its feet and sent left with a right click, by xdotool on the desktop's screen.
+function desktopOrder() {
+    const click = (x, y, button) =>
+        childProcess.execFileSync('xdotool', ['mousemove', String(x), String(y), 'click',
+                                              String(button)]);
+    click(300, 220, 1);
+    click(40, 250, 3);
 }
 
 async function waitForFile(file, pattern, seconds, what) {
@@ -151,6 +161,7 @@ async function pageAgainstDesktop(browser) {
         check(true, 'the desktop joined with the code, the match began');
         await startSound(page);
         await clickOrder(page);
+        desktopOrder();
         await page.keyboard.press('p');
         await pause(1000);
         await page.keyboard.press('p');
@@ -162,6 +173,8 @@ async function pageAgainstDesktop(browser) {
         const recording = await finish(page, 'page', 'page-host.rec');
         check(/^\d+ blue order [0-5] -?\d+ -?\d+$/m.test(recording),
               'the page\'s click and right click gave an order');
+        check(/^\d+ red order [0-5] -?\d+ -?\d+$/m.test(recording),
+              'the desktop\'s click and right click gave one of red\'s');
         check(/^\d+ blue pause$/m.test(recording) && /^\d+ blue resume$/m.test(recording),
               'the page paused the match and went on');
         desktop.game.kill('SIGTERM');

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Network matches from the page: salvo-server publishes the page and its matches on one port
 # (--site), and serves the page's files as a browser needs them; headless Chromium hosts a
-# match that the desktop game joins, then two pages play one (tests/web/network.js). All
+# match that the desktop game joins on a virtual X server, orders given on both sides, then
+# two pages play one (tests/web/network.js). All
 # recordings of each match (the pages', the desktop's, the server's) agree digest for digest,
 # and replay with every digest equal on the desktop and in the page.
 # Usage: web_network.sh SITE DESKTOP_BIN WORK NODE_FOLDER
@@ -13,6 +14,10 @@ rm -rf "$work" && mkdir -p "$work/server"
 "$here/install_driver.sh" "$node_folder"
 # Where the robots stand at the start: the page clicks one of blue's.
 "$bin/salvo-headless" --assets "$bin" --passes 1 --state "$work/start.json" >/dev/null
+
+# The desktop game's screen: 640 x 480, a game pixel a screen pixel, for xdotool's clicks.
+. "$here/../e2e/xvfb_server.sh"
+start_xvfb 640x480 "$work/xvfb.log"
 
 server=""
 # SIGTERM, then 10 s for the server to close; past that it is killed, and the log says so.
@@ -27,7 +32,7 @@ stop_server() {
     wait "$server" 2>/dev/null || true
     server=""
 }
-trap stop_server EXIT
+trap 'stop_server; xvfb_cleanup' EXIT
 "$bin/salvo-server" --port 0 --site "$site" --recordings "$work/server" --match-seconds 20 \
     >"$work/server.log" 2>&1 &
 server=$!
