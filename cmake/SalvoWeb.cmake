@@ -22,7 +22,7 @@ file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
 # Beast's WebSocket, X11's display probe, Linux's pacing clock, the PNG writer of SDL2_image and
 # FluidSynth's song: the page has its own in src/platform/web/.
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX
-     "/platform/(net/message_link|net/lan_address|events/touch_choice|screen/flip_log|screen/display_probe|screen/display_loss|screen/monotonic_clock|pictures/surface_png|sound/midi_song)\\.cpp$")
+     "/platform/(net/message_link|net/lan_address|events/touch_choice|screen/flip_log|screen/title_hint|screen/display_probe|screen/display_loss|screen/monotonic_clock|pictures/surface_png|sound/midi_song)\\.cpp$")
 
 # The libraries that are headers only (nlohmann's JSON; fast_float and {fmt} of the number
 # text): a folder of links to their own folders is given, not the system's /usr/include,

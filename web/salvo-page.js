@@ -294,6 +294,8 @@ function runGame(program, data) {
         },
         print,
         printErr: print,
+        // Host and Join are the title's: shown while it is on the screen (salvo.css).
+        onTitle: shown => document.body.classList.toggle('on-title', shown),
         onExit: ended,
         onAbort: () => ended(-1),
     };

@@ -8,6 +8,7 @@
 #include "input/keys.h"
 #include "input/mouse.h"
 #include "platform/background_task.h"
+#include "platform/screen/title_hint.h"
 #include "world/map_grid.h"
 
 namespace salvo {
@@ -130,6 +131,7 @@ void Form1::CameraAtOwnCorner() {
 
 void Form1::ShowTitleScreen() {
     onTitle_ = true;
+    platform::TitleShown(true);
     while (!loop.startRequested) {
         srcRect = {0, 0, platform::kScreenWidth, platform::kScreenHeight};
         platform::Surface& back = BackBuffer();
@@ -144,6 +146,7 @@ void Form1::ShowTitleScreen() {
         if (unloaded_) break;
     }
     onTitle_ = false;
+    platform::TitleShown(false);
 }
 
 void Form1::Unload() {

@@ -1,9 +1,10 @@
 // Network matches from the page, through salvo-server publishing the page and the matches on
 // one port. First the page hosts (?host), shows its code and the link to send, and the desktop
 // game joins with the code on the X server of $DISPLAY; the page selects a robot with a click
-// and sends it with a right click, pauses and goes on; the desktop's player sends one of red's. Then two pages: one hosts, the other follows the first's link
-// (?join=CODE); each gives orders, the joining page pauses, the hosting one goes on. Every
-// player sees the match to its end; the recordings go to WORK for web_network.sh to compare.
+// and sends it with a right click, pauses and goes on; the desktop's player sends one of red's.
+// Then two pages: one hosts, the other is a phone held sideways, played with the fingers only:
+// its Join button, the link pasted, a robot tapped and the ground tapped, the Pause button;
+// the hosting page goes on. Every player sees the match to its end; the recordings go to WORK for web_network.sh to compare.
 // Usage: node network.js BASE DESKTOP_BIN WORK ROBOTS.json
 'use strict';
 
@@ -21,8 +22,9 @@ const kMatchEndSeconds = 120;
 
 const pause = ms => new Promise(r => setTimeout(r, ms));
 
-async function openPage(context, address, name) {
+async function openPage(context, address, name, viewport) {
     const page = await context.newPage();
+    if (viewport) await page.setViewport(viewport);
     page.on('console', m => { if (m.type() === 'error') console.log(name + ': ' + m.text()); });
     await page.goto(address);
     await waitFor(page, () => window.salvoPage.firstFrameMs !== undefined, 60,
@@ -144,6 +146,26 @@ function desktopOrder() {
     click(40, 250, 3);
 }
 
+/// A finger's tap on the page at `p`.
+async function tap(page, p) {
+    await page.touchscreen.tap(p.x, p.y);
+    await pause(300);
+}
+
+async function tapElement(page, selector) {
+    const box = await (await page.$(selector)).boundingBox();
+    check(box !== null, selector + ' is on the screen');
+    await tap(page, {x: box.x + box.width / 2, y: box.y + box.height / 2});
+}
+
+/// Red's robot standing at (2150, 2150), seen at (300, 250) from red's corner, tapped over its
+/// feet; a tap on the ground sends it.
+async function tapOrder(page) {
+    const {at} = await pictureOnPage(page);
+    await tap(page, at(300, 220));
+    await tap(page, at(40, 250));
+}
+
 async function waitForFile(file, pattern, seconds, what) {
     for (let waited = 0; waited < seconds * 10; ++waited) {
         if (fs.existsSync(file) && pattern.test(fs.readFileSync(file, 'utf8'))) return;
@@ -191,17 +213,29 @@ async function twoPages(browser) {
     const joining = await browser.createBrowserContext();
     try {
         const {page: blue, link} = await host(hosting, 'hosting page');
-        const red = await openPage(joining, link, 'joining page');
+        const phone = {width: 844, height: 390, hasTouch: true, isMobile: true};
+        const red = await openPage(joining, base + '/', 'joining page', phone);
+        await tapElement(red, '#join');
+        await red.type('#join-code', link);
+        await tapElement(red, '#join-form button[type=submit]');
+        await waitFor(red, () => window.salvoPage.firstFrameMs !== undefined, 60,
+                      'joining page: the title again, joining');
         await waitForLine(red, /^versus red$/, 30, 'the match to begin');
         await waitForLine(blue, /^versus blue$/, 30, 'the match to begin');
-        check(true, 'the second page joined through the link, the match began');
+        check(true, 'the phone joined with the link pasted under its Join button, the match began');
+        check(await red.evaluate(() => ['host', 'join'].every(
+                  id => document.getElementById(id).getClientRects().length === 0)),
+              'the phone offers Host and Join on the title only, not in the match');
+        await red.screenshot({path: path.join(work, 'phone-joined.png')});
         check(await blue.evaluate(() => document.getElementById('invite').hidden),
               'the hosting page put the link away once the match began');
         await startSound(blue);
-        await startSound(red);
+        await tapElement(red, '#sound');
         await clickOrder(blue);
-        await bandOrder(red);
-        await red.keyboard.press('p');
+        await bandOrder(blue);
+        await tapOrder(red);
+        await red.screenshot({path: path.join(work, 'phone-play.png')});
+        await tapElement(red, '#keys button[data-key="p"]');
         await pause(1000);
         await blue.keyboard.press('p');
         for (const [page, name] of [[blue, 'hosting page'], [red, 'joining page']])
@@ -211,10 +245,11 @@ async function twoPages(browser) {
         const blueRecording = await finish(blue, 'hosting page', 'pages-host.rec');
         await finish(red, 'joining page', 'pages-join.rec');
         check(/^\d+ blue order [0-5] -?\d+ -?\d+$/m.test(blueRecording) &&
-                  /^\d+ red order [0-5](,[0-5])* -?\d+ -?\d+$/m.test(blueRecording),
-              'both pages gave orders');
+                  /^\d+ blue order [0-5](,[0-5])+ -?\d+ -?\d+$/m.test(blueRecording) &&
+                  /^\d+ red order [0-5] -?\d+ -?\d+$/m.test(blueRecording),
+              'both pages gave orders: the hosting page a robot and a band, the phone a tap');
         check(/^\d+ red pause$/m.test(blueRecording) && /^\d+ blue resume$/m.test(blueRecording),
-              'the joining page paused, the hosting page went on');
+              'the phone paused with its button, the hosting page went on');
     } finally {
         await hosting.close();
         await joining.close();
