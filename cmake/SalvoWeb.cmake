@@ -22,7 +22,7 @@ file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
 # Beast's WebSocket, X11's display probe, Linux's pacing clock, the PNG writer of SDL2_image and
 # FluidSynth's song: the page has its own in src/platform/web/.
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX
-     "/platform/(net/message_link|net/lan_address|events/touch_choice|screen/flip_log|screen/title_hint|screen/display_probe|screen/display_loss|screen/monotonic_clock|pictures/surface_png|sound/midi_song)\\.cpp$")
+     "/platform/(net/message_link|net/lan_address|events/touch_choice|screen/flip_log|screen/title_hint|screen/display_probe|screen/display_loss|screen/monotonic_clock|pictures/surface_png|sound/midi_song|sound/sound_file)\\.cpp$")
 
 # The libraries that are headers only (nlohmann's JSON; fast_float and {fmt} of the number
 # text): a folder of links to their own folders is given, not the system's /usr/include,
@@ -51,6 +51,9 @@ target_link_options(salvo_web_core PUBLIC -fexceptions)
 # pass of the page takes about a fifth less. Integer lanes and no reordered sums, so every
 # digest is the desktop's. (Browsers since 2021: Chrome 91, Firefox 89, Safari 16.4.)
 target_compile_options(salvo_web_core PUBLIC -msimd128)
+# The page's sounds are decoded by SDL2_mixer's own stb_vorbis, declared in its sources.
+set_property(SOURCE ${SRC}/platform/web/sound_file.cpp APPEND PROPERTY
+             INCLUDE_DIRECTORIES "${MIXER_DIR}/src/codecs")
 # The link to the match server is the browser's WebSocket (src/platform/web/message_link.cpp).
 target_link_options(salvo_web_core PUBLIC -lwebsocket.js)
 target_link_libraries(salvo_web_core PUBLIC salvo_web_sdl2_mixer salvo_web_sdl2_ttf
@@ -90,10 +93,28 @@ add_custom_command(
     COMMENT "Cutting the font to the letters the game writes"
     VERBATIM)
 
+# ---- the sounds, compressed ----------------------------------------------------------------
+# Ogg Vorbis at quality 4 takes a sixth of what the wave files take gzipped (half a megabyte
+# less to download); the game reads Audio/X.ogg where Audio/X.wav is missing
+# (src/platform/web/sound_file.cpp).
+file(GLOB WEB_WAVES ${SALVO_ASSET_DIR}/Audio/*.wav)
+set(WEB_SOUNDS)
+foreach(wave ${WEB_WAVES})
+    get_filename_component(name ${wave} NAME_WE)
+    set(packed ${WEB_DATA_DIR}/Audio/${name}.ogg)
+    add_custom_command(
+        OUTPUT ${packed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_DATA_DIR}/Audio
+        COMMAND oggenc -Q -q 4 -o ${packed} ${wave}
+        DEPENDS ${wave}
+        COMMENT "Compressing the sound ${name} for the page"
+        VERBATIM)
+    list(APPEND WEB_SOUNDS ${packed})
+endforeach()
+
 # ---- what the page loads: the program folder's files at the paths the game opens ---------
 # One package for both programs: salvo.data, and salvo-data.js that loads it.
 file(GLOB WEB_PICTURES ${SALVO_ASSET_DIR}/*.bmp)
-file(GLOB WEB_SOUNDS ${SALVO_ASSET_DIR}/Audio/*.wav)
 set(WEB_PACKAGE_ARGS)
 foreach(file ${WEB_PICTURES} ${SALVO_ASSET_DIR}/map1.txt)
     get_filename_component(name ${file} NAME)
@@ -240,4 +261,4 @@ set_tests_properties(web_site PROPERTIES LABELS web TIMEOUT 120)
 # The rendered song as loud as the desktop's synthesiser plays it, through SDL2_mixer both.
 add_test(NAME web_song_loudness COMMAND ${SALVO_ASSET_DIR}/song_loudness_test)
 set_tests_properties(web_song_loudness PROPERTIES LABELS web TIMEOUT 300 ENVIRONMENT
-                     "SALVO_WEB_SONG=${WEB_SONG};SDL_VIDEODRIVER=dummy")
+                     "SALVO_WEB_SONG=${WEB_SONG};SALVO_WEB_SOUNDS=${WEB_DATA_DIR}/Audio;SDL_VIDEODRIVER=dummy")
