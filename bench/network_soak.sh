@@ -17,17 +17,10 @@ mkdir -p "$work/recordings"
 : "${UBSAN_OPTIONS:=halt_on_error=1:print_stacktrace=1}"
 export ASAN_OPTIONS UBSAN_OPTIONS
 
-"$bin_a/salvo-server" --port 0 --match-seconds "$match_seconds" --recordings "$work/recordings" \
-    >"$work/server.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
-port=""
-for _ in $(seq 50); do
-    port=$(sed -n 's/.*listening on 127.0.0.1 port \([0-9]*\).*/\1/p' "$work/server.log")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || { echo "the server did not start: $(cat "$work/server.log")" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/network_helpers.sh"
+trap end_started EXIT
+start_listening "the server" "$work/server.log" "$bin_a/salvo-server" --port 0 \
+    --match-seconds "$match_seconds" --recordings "$work/recordings"
 
 end=$((SECONDS + seconds))
 matches=0
@@ -36,13 +29,8 @@ while [ "$SECONDS" -lt "$end" ] || [ "$matches" -eq 0 ]; do
     if [ $((n % 2)) -eq 1 ]; then host_bin=$bin_a join_bin=$bin_b; else host_bin=$bin_b join_bin=$bin_a; fi
     "$host_bin/network_bot" "$assets" "127.0.0.1:$port" host "$((2 * n))" >"$work/$n-host.log" 2>&1 &
     host=$!
-    code=""
-    for _ in $(seq 100); do
-        code=$(sed -n 's/.*code of your match: //p' "$work/$n-host.log")
-        [ -n "$code" ] && break
-        sleep 0.1
-    done
-    [ -n "$code" ] || { echo "match $n: no code: $(cat "$work/$n-host.log")" >&2; exit 1; }
+    started+=("$host")
+    wait_for_code "$work/$n-host.log" 10 "$host" "match $n's host"
     status=0
     timeout $((match_seconds * 3 + 60)) "$join_bin/network_bot" "$assets" "127.0.0.1:$port" \
         join "$code" "$((2 * n + 1))" >"$work/$n-join.log" 2>&1 || status=$?

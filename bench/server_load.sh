@@ -14,30 +14,22 @@ shift $(($# >= 2 ? 2 : 1))
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(250 500 1000)
 work=$(mktemp -d)
-server=""
 priority=(nice -n "${SALVO_BENCH_NICE:-0}")
 if [ -n "${SALVO_BENCH_NICE:-}" ] && [ -w /proc/self/autogroup ]; then
     echo "$SALVO_BENCH_NICE" >/proc/self/autogroup
 fi
-cleanup() { [ -z "$server" ] || kill -KILL "$server" 2>/dev/null || true; rm -rf "$work"; }
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/network_helpers.sh"
+cleanup() { end_started; rm -rf "$work"; }
 trap cleanup EXIT
 
 for matches in "${counts[@]}"; do
-    "${priority[@]}" taskset -c 0 "$bin/salvo-server" --port 0 --max-connections 20000 >"$work/out" 2>"$work/err" &
-    server=$!
-    port=""
-    for _ in $(seq 100); do
-        port=$(sed -n 's/^salvo-server: listening on 127.0.0.1 port \([0-9]*\)$/\1/p' "$work/out")
-        [ -n "$port" ] && break
-        sleep 0.05
-    done
-    [ -n "$port" ] || { echo "the server does not listen: $(cat "$work/err")" >&2; exit 1; }
+    start_listening "the server" "$work/server.log" \
+        "${priority[@]}" taskset -c 0 "$bin/salvo-server" --port 0 --max-connections 20000
+    server=$listener
     ulimit -n 20000 2>/dev/null || ulimit -n "$(ulimit -Hn)"
     timeout $((seconds + 60)) "${priority[@]}" taskset -c 1 "$bin/salvo_server_load" --port "$port" \
         --server-pid "$server" --matches "$matches" --seconds "$seconds" || true
-    kill -TERM "$server"
-    wait "$server" || true
-    server=""
+    end_processes "$server"
 done
 if [ -x "$bin/salvo_bench" ]; then
     "${priority[@]}" taskset -c 0 "$bin/salvo_bench" --benchmark_filter='BM_FrameCopy$' \

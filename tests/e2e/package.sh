@@ -14,7 +14,6 @@ version=$2
 out=$3
 rm -rf "$out"
 mkdir -p "$out"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 convert=/usr/bin/convert
 compare=/usr/bin/compare
 
@@ -24,8 +23,10 @@ deb="$out/salvo_${version}_${arch}.deb"
 work=$(mktemp -d)
 installed=""  # set while this test has the package installed with dpkg
 . "$(dirname "$0")/xvfb_server.sh"
+. "$(dirname "$0")/network_helpers.sh"
 cleanup() {
     xvfb_cleanup
+    end_started
     [ -z "$installed" ] || dpkg --purge salvo >>"$out/dpkg.log" 2>&1 || true
     rm -rf "$work"
 }
@@ -150,13 +151,9 @@ mkdir -p "$home"
 # The installed match server answers, listens on this machine and stops on SIGTERM.
 "$system/usr/games/salvo-server" --version | grep -qx "salvo-server $version" ||
     fail "the installed salvo-server does not answer --version"
-"$system/usr/games/salvo-server" --port 0 >"$out/server.log" 2>&1 &
-server=$!
-for _ in $(seq 50); do grep -q 'listening on 127.0.0.1 port' "$out/server.log" && break; sleep 0.1; done
-grep -q 'listening on 127.0.0.1 port' "$out/server.log" ||
-    fail "the installed salvo-server does not listen: $(cat "$out/server.log")"
-kill -TERM "$server"
-wait "$server" || fail "the installed salvo-server did not end cleanly on SIGTERM: $(cat "$out/server.log")"
+start_listening "the installed salvo-server" "$out/server.log" "$system/usr/games/salvo-server" --port 0
+kill -TERM "$listener"
+expect_end "$listener" "the installed salvo-server, on SIGTERM," "$out/server.log" 10
 start_xvfb 640x480 "$out/xvfb.log" || fail "Xvfb did not start"
 (cd / && HOME="$home" SDL_AUDIODRIVER=dummy SALVO_NO_MESSAGE_BOX=1 \
     exec "$system/usr/games/salvo") >"$out/salvo.log" 2>&1 &

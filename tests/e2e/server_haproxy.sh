@@ -10,31 +10,19 @@ set -euo pipefail
 server_bin=$1 bot=$2 out=$3
 rm -rf "$out"
 mkdir -p "$out"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/network_helpers.sh"
 haproxy=/usr/sbin/haproxy
 [ -x "$haproxy" ] || fail "no $haproxy (scripts/install-deps.sh test installs haproxy)"
+trap end_started EXIT
 
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done; }
-trap cleanup EXIT
-
-# Each server on a free port of 127.0.0.1; its port from its first line.
+# Each server on a free port of 127.0.0.1; its port from its first line. Sets $east and
+# $east_pid, $west and $west_pid.
 for name in east west; do
-    "$server_bin" --listen 127.0.0.1 --port 0 --instance "$name" --match-seconds 5 \
-        --recordings "$out/recordings-$name" >"$out/$name.out" 2>"$out/$name.err" &
-    pids+=($!)
+    start_listening "the server $name" "$out/$name.log" "$server_bin" --listen 127.0.0.1 \
+        --port 0 --instance "$name" --match-seconds 5 --recordings "$out/recordings-$name"
+    printf -v "$name" %s "$port"
+    printf -v "${name}_pid" %s "$listener"
 done
-east_pid=${pids[0]} west_pid=${pids[1]}
-port_of() {  # NAME
-    for _ in $(seq 100); do
-        port=$(sed -n 's/^salvo-server: listening on 127.0.0.1 port \([0-9]*\)$/\1/p' "$out/$1.out")
-        [ -n "$port" ] && { echo "$port"; return; }
-        sleep 0.05
-    done
-    fail "the server $1 does not listen: $(cat "$out/$1.err")"
-}
-east=$(port_of east)
-west=$(port_of west)
 
 # The proxy's port: one of the ephemeral range that nobody listens on.
 proxy=""
@@ -66,10 +54,10 @@ CONFIG
 "$haproxy" -c -f "$out/haproxy.cfg" >"$out/haproxy-check.log" 2>&1 ||
     fail "haproxy refuses the configuration: $(cat "$out/haproxy-check.log")"
 "$haproxy" -db -f "$out/haproxy.cfg" >"$out/haproxy.log" 2>&1 &
-pids+=($!)
+started+=($!)
 for _ in $(seq 100); do
     (exec 3<>"/dev/tcp/127.0.0.1/$proxy") 2>/dev/null && break
-    kill -0 "${pids[-1]}" 2>/dev/null || fail "haproxy ended: $(cat "$out/haproxy.log")"
+    kill -0 "${started[-1]}" 2>/dev/null || fail "haproxy ended: $(cat "$out/haproxy.log")"
     sleep 0.05
 done
 
@@ -100,10 +88,8 @@ grep -q '^east-' <<<"$codes" || fail "no match was hosted on east: $codes"
 grep -q '^west-' <<<"$codes" || fail "no match was hosted on west: $codes"
 
 kill -TERM "$east_pid" "$west_pid"
-for pid in "$east_pid" "$west_pid"; do
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-    ! kill -0 "$pid" 2>/dev/null || fail "a server did not stop on SIGTERM within 5 s"
-done
+ended_within "$east_pid" 5 || fail "the server east did not stop on SIGTERM within 5 s: $(cat "$out/east.log")"
+ended_within "$west_pid" 5 || fail "the server west did not stop on SIGTERM within 5 s: $(cat "$out/west.log")"
 for name in east west; do
     hosted=$(grep -c "^$name-" <<<"$codes")
     recorded=$(ls "$out/recordings-$name" | wc -l)

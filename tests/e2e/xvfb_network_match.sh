@@ -12,54 +12,35 @@ out=$2
 delayed=${3:-}
 rm -rf "$out"
 mkdir -p "$out/server"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 export SALVO_NO_MESSAGE_BOX=1 SDL_AUDIODRIVER=dummy
 # A match of 20 s: long enough for orders and a pause on both sides.
 seconds=20
 
 . "$(dirname "$0")/xvfb_server.sh"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
+. "$(dirname "$0")/network_helpers.sh"
+trap end_started EXIT
 
-"$bin/salvo-server" --port 0 --match-seconds "$seconds" --recordings "$out/server" \
-    >"$out/server.log" 2>&1 &
-pids+=($!)
-port=""
-for _ in $(seq 50); do
-    port=$(sed -n 's/.*listening on 127.0.0.1 port \([0-9]*\).*/\1/p' "$out/server.log")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || fail "the server did not start: $(cat "$out/server.log")"
+start_listening "the server" "$out/server.log" \
+    "$bin/salvo-server" --port 0 --match-seconds "$seconds" --recordings "$out/server"
 if [ "$delayed" = delayed ]; then
-    python3 "$(dirname "$0")/delay_proxy.py" 0 "$port" 150 30 300 >"$out/proxy.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 50); do
-        proxied=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$out/proxy.log")
-        [ -n "$proxied" ] && break
-        sleep 0.1
-    done
-    [ -n "$proxied" ] || fail "the proxy did not start: $(cat "$out/proxy.log")"
-    port=$proxied
+    start_listening "the delay proxy" "$out/proxy.log" \
+        python3 "$(dirname "$0")/delay_proxy.py" 0 "$port" 150 30 300
 fi
 
 # Each game on an X server of its own, 640 x 480: a game pixel is a screen pixel.
-start_game() {  # NAME: sets DISPLAY_NAME and the game's pid
+declare -A games displays
+start_game() {  # NAME
     local name=$1
     start_xvfb 640x480 "$out/xvfb-$name.log" || fail "Xvfb for $name did not start"
-    pids+=("$xvfb")
-    xvfb=""  # ended by this script's cleanup
-    eval "display_$name=$DISPLAY"
+    started+=("$xvfb")
+    xvfb=""  # ended with the rest of what this script started
+    displays[$name]=$DISPLAY
     HOME="$out/home-$name" XDG_CONFIG_HOME="$out/home-$name/config" \
         XDG_DATA_HOME="$out/home-$name/data" \
         "$bin/salvo" --server "127.0.0.1:$port" --record "$out/$name.rec" \
         >"$out/$name.log" 2>&1 &
-    eval "game_$name=$!"
-    pids+=($!)
+    games[$name]=$!
+    started+=($!)
     for _ in $(seq 100); do
         xdotool search --name '^Salvo$' >/dev/null 2>&1 && return 0
         sleep 0.1
@@ -69,30 +50,23 @@ start_game() {  # NAME: sets DISPLAY_NAME and the game's pid
 on() {  # NAME COMMAND...: runs an xdotool command on that game's X server
     local name=$1
     shift
-    DISPLAY=$(eval echo "\$display_$name") xdotool "$@"
+    DISPLAY=${displays[$name]} xdotool "$@"
 }
-alive() { kill -0 "$(eval echo "\$game_$1")" 2>/dev/null || fail "$1 ended: $(cat "$out/$1.log")"; }
-wait_for_line() {  # NAME PATTERN SECONDS
-    for _ in $(seq "$(($3 * 10))"); do
-        grep -q "$2" "$out/$1.log" && return 0
-        alive "$1"
-        sleep 0.1
-    done
-    fail "$1 never said '$2': $(cat "$out/$1.log")"
+game_says() {  # NAME PATTERN SECONDS: that game's log says it, the game still running
+    wait_for_line "$out/$1.log" "$2" "$3" "${games[$1]}" "$1"
 }
 
 start_game blue
 start_game red
 sleep 1
 on blue key h
-wait_for_line blue "the code of your match: " 10
-code=$(sed -n 's/.*the code of your match: //p' "$out/blue.log")
+wait_for_code "$out/blue.log" 10 "${games[blue]}" blue
 on red key j
 sleep 0.3
 on red type --delay 30 "$(echo "$code" | tr 'a-z-' 'A-Z ')"  # in capitals, spaced: as read out
 on red key Return
-wait_for_line blue "recording the match" 10
-wait_for_line red "recording the match" 10
+game_says blue "recording the match" 10
+game_says red "recording the match" 10
 sleep 1
 
 # Blue selects its robot standing at (180, 180) and sends it right; red selects its robot at
@@ -109,28 +83,22 @@ sleep 2
 on blue key p
 sleep 1
 
-wait_for_line blue "the match kept" $((seconds + 30))
-wait_for_line red "the match kept" 10
+game_says blue "the match kept" $((seconds + 30))
+game_says red "the match kept" 10
 grep "the match kept" "$out/blue.log" "$out/red.log"
 # Space on both end pictures: a second match with the same sides. Red leaves it with Esc:
 # blue is told it won and closes too.
 sleep 0.5
 on blue key space
 on red key space
-wait_for_line blue "recording the match in $out/blue-3.rec" 10
-wait_for_line red "recording the match in $out/red-3.rec" 10
+game_says blue "recording the match in $out/blue-3.rec" 10
+game_says red "recording the match in $out/red-3.rec" 10
 sleep 2
 on red key Escape
-wait_for_line blue "the other player left the match: you win" 10
+game_says blue "the other player left the match: you win" 10
 sleep 0.5
 on blue key Escape
-for name in blue red; do
-    pid=$(eval echo "\$game_$name")
-    status=0
-    timeout 10 tail --pid="$pid" -f /dev/null || fail "$name did not end after Esc"
-    wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || fail "$name ended with status $status: $(cat "$out/$name.log")"
-done
+for name in blue red; do expect_end "${games[$name]}" "$name, after Esc," "$out/$name.log" 10; done
 
 # Each game's own recording of the run stops where the network match began, which each
 # recorded apart, numbered after it; the three of that match are the same, line for line, but

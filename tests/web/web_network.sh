@@ -19,31 +19,11 @@ rm -rf "$work" && mkdir -p "$work/server"
 . "$here/../e2e/xvfb_server.sh"
 start_xvfb 640x480 "$work/xvfb.log"
 
-server=""
-# SIGTERM, then 10 s for the server to close; past that it is killed, and the log says so.
-stop_server() {
-    [ -n "$server" ] || return 0
-    kill "$server" 2>/dev/null || true
-    for _ in $(seq 100); do kill -0 "$server" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$server" 2>/dev/null; then
-        echo "note: salvo-server still ran 10 s after SIGTERM; killed"
-        kill -KILL "$server" 2>/dev/null || true
-    fi
-    wait "$server" 2>/dev/null || true
-    server=""
-}
-trap 'stop_server; xvfb_cleanup' EXIT
-"$bin/salvo-server" --port 0 --site "$site" --recordings "$work/server" --match-seconds 20 \
-    >"$work/server.log" 2>&1 &
-server=$!
-port=""
-for _ in $(seq 100); do
-    port=$(sed -n 's/^salvo-server: listening on 127\.0\.0\.1 port \([0-9]*\).*/\1/p' \
-        "$work/server.log")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || { echo "FAILED: the server did not say its port" >&2; cat "$work/server.log" >&2; exit 1; }
+. "$here/../e2e/network_helpers.sh"
+trap 'end_started; xvfb_cleanup' EXIT
+start_listening "the server" "$work/server.log" "$bin/salvo-server" --port 0 --site "$site" \
+    --recordings "$work/server" --match-seconds 20
+server=$listener
 base="http://127.0.0.1:$port"
 echo "salvo-server publishes $site and its matches at $base"
 
@@ -74,15 +54,10 @@ FILES
 cp -r "$site" "$work/site"
 printf '\n' >>"$work/site/salvo-page.js"
 touch -d '+2 seconds' "$work/site/salvo-page.js"
-"$bin/salvo-server" --port 0 --site "$work/site" >"$work/stale.log" 2>&1 &
-stale=$!
-for _ in $(seq 100); do
-    stalePort=$(sed -n 's/^salvo-server: listening on 127\.0\.0\.1 port \([0-9]*\).*/\1/p' "$work/stale.log")
-    [ -n "$stalePort" ] && break
-    sleep 0.1
-done
-curl --noproxy '*' -s --compressed -o "$work/got" "http://127.0.0.1:$stalePort/salvo-page.js"
-kill "$stale" && wait "$stale" 2>/dev/null || true
+start_listening "the server of the changed site" "$work/stale.log" \
+    "$bin/salvo-server" --port 0 --site "$work/site"
+curl --noproxy '*' -s --compressed -o "$work/got" "http://127.0.0.1:$port/salvo-page.js"
+end_processes "$listener"
 cmp -s "$work/got" "$work/site/salvo-page.js" ||
     { echo "FAILED: the server sent an old gzip copy of a changed file" >&2; exit 1; }
 echo "ok: a file newer than its gzip copy is sent as it is now"
@@ -90,7 +65,9 @@ echo "ok: a file newer than its gzip copy is sent as it is now"
 NODE_PATH="$node_folder/node_modules" node "$here/network.js" "$base" "$bin" "$work" \
     "$work/start.json"
 
-stop_server
+# SIGTERM, then 10 s for the server to close (past that it is killed, with a note): its
+# recordings are whole.
+end_processes "$server"
 
 # Every recording of a match: the same commands, digests and end, line for line (the side
 # each player took is theirs alone), and each one replayed on the desktop where it can be.
