@@ -97,6 +97,42 @@ std::vector<platform::Notification> FingersOnTheTitle(const Form1& form) {
     return out.list;
 }
 
+/// Passes without commands, as many as asked for.
+class EmptyPasses final : public LockstepSource {
+  public:
+    std::optional<LockstepPass> NextPass() override { return LockstepPass{next_++, {}, {}}; }
+    std::string Waiting() const override { return ""; }
+    bool Behind() const override { return false; }
+    bool Give(const Command&) override { return true; }
+    void Stepped(int64_t) override {}
+    void Ended(int64_t) override {}
+    void Again() override {}
+    void Leave() override {}
+
+  private:
+    int64_t next_ = 0;
+};
+
+TEST(Form1TitleTest, AMatchWithAnotherGameEndsTheTitleThoughTheWindowRepaintsAtOnce) {
+    // The other game's start and a repaint of the window (shown, uncovered) in one pump: a
+    // repaint clears a start request, and the title waited for ever while the other game
+    // waited for this one's passes.
+    test::HeadlessGame game;
+    EmptyPasses source;
+    int pumps = 0;
+    game.pump.SetPumpHook([&] {
+        if (++pumps == 1) game.form->BeginLockstepMatch(source, 1234, 20, Side::Enemy);
+        if (pumps == 1000 && game.form->PassNumber() < 0) game.pump.UnloadAtNextPump();
+    });
+    game.pump.AddTitleEvent({Type::Paint});
+    game.StopAfterPass(10);
+    game.form->Load();
+    game.form->Paint();
+    game.RunUntilLoopEnds();
+    EXPECT_TRUE(game.form->InLockstep());
+    EXPECT_EQ(game.form->PassNumber(), 10) << "the title never ended";
+}
+
 TEST(Form1TitleTest, ClicksAndPressesOnTheTitleChangeNothing) {
     // The same match three times: once with a player clicking about the title (focusing the
     // window, a double click, a right click, a band, a minimap press), once with fingers on it,

@@ -132,7 +132,9 @@ void Form1::CameraAtOwnCorner() {
 void Form1::ShowTitleScreen() {
     onTitle_ = true;
     platform::TitleShown(true);
-    while (!loop.startRequested) {
+    // A match with another game ends the title whatever a repaint in the same pump does to
+    // the start request: the other game is already playing.
+    while (!loop.startRequested && !lockstep_) {
         srcRect = {0, 0, platform::kScreenWidth, platform::kScreenHeight};
         platform::Surface& back = BackBuffer();
         back.BltFast(0, 0, *pictures.surfLogo, srcRect);

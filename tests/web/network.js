@@ -202,6 +202,11 @@ async function pageAgainstDesktop(browser) {
         desktop.game.kill('SIGTERM');
         const exit = await desktop.exited;
         check(exit.code === 0, 'the desktop game closed as asked (' + JSON.stringify(exit) + ')');
+    } catch (e) {
+        // What each player saw when it went wrong, for a look.
+        await page.screenshot({path: path.join(work, 'page-failed.png')});
+        childProcess.spawnSync('import', ['-window', 'root', path.join(work, 'desktop-failed.png')]);
+        throw e;
     } finally {
         desktop.game.kill('SIGKILL');
         await context.close();
