@@ -27,9 +27,11 @@ class LongHistory {
         std::ofstream out(File(), std::ios::binary);
         out << kHistoryHeader << '\n';
         const std::string won =
-            FormatHistoryLine({"2025-03-01T20:15:07+0100", {true, 1240, 860, 14, 9}}) + '\n';
+            FormatHistoryLine({"2025-03-01T20:15:07+0100", {Outcome::Victory, 1240, 860, 14, 9}}) +
+            '\n';
         const std::string lost =
-            FormatHistoryLine({"2025-03-02T09:00:00-0500", {false, 300, 310, 2, 11}}) + '\n';
+            FormatHistoryLine({"2025-03-02T09:00:00-0500", {Outcome::Defeat, 300, 310, 2, 11}}) +
+            '\n';
         for (std::uintmax_t written = 0; written < kHistoryBytes;
              written += won.size() + lost.size())
             out << won << lost;

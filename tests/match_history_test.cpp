@@ -23,12 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const HistoryEntry kWon{"2025-03-01T20:15:07+0100", {true, 1240, 860, 14, 9}};
-const HistoryEntry kLost{"2025-03-02T09:00:00-0500", {false, 300, 300, 2, 11}};
+const HistoryEntry kWon{"2025-03-01T20:15:07+0100", {Outcome::Victory, 1240, 860, 14, 9}};
+/// A tie against the computer; versions before draws wrote a tie between players so too.
+const HistoryEntry kLost{"2025-03-02T09:00:00-0500", {Outcome::Defeat, 300, 300, 2, 11}};
+/// A tie between two players.
+const HistoryEntry kDrawn{"2025-03-03T18:30:00+0000", {Outcome::Draw, 450, 450, 5, 5}};
 
 TEST(HistoryLineTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(FormatHistoryLine(kWon), "2025-03-01T20:15:07+0100\tvictory\t1240\t860\t14\t9");
-    for (const HistoryEntry& e : {kWon, kLost})
+    EXPECT_EQ(FormatHistoryLine(kLost), "2025-03-02T09:00:00-0500\tdefeat\t300\t300\t2\t11");
+    EXPECT_EQ(FormatHistoryLine(kDrawn), "2025-03-03T18:30:00+0000\tdraw\t450\t450\t5\t5");
+    for (const HistoryEntry& e : {kWon, kLost, kDrawn})
         EXPECT_EQ(ParseHistoryLine(FormatHistoryLine(e)), e);
     EXPECT_TRUE(ParseHistoryLine(FormatHistoryLine({LocalTimeStamp(), {}})))
         << "today's date has the shape of a history date: " << LocalTimeStamp();
@@ -45,6 +50,9 @@ TEST(HistoryLineTest, RefusesLinesItCouldNotHaveWritten) {
              "2025-03-01T20:15:07+0100\tvictory\t860\t1240\t14\t9",     // won with fewer points
              "2025-03-01T20:15:07+0100\tvictory\t300\t300\t14\t9",      // a tie is a defeat
              "2025-03-01T20:15:07+0100\tdefeat\t1240\t860\t14\t9",      // lost with more
+             "2025-03-01T20:15:07+0100\tdraw\t1240\t860\t14\t9",        // a draw, not a tie
+             "2025-03-01T20:15:07+0100\tdraw\t860\t1240\t14\t9",        // the same, lost
+             "2025-03-01T20:15:07+0100\tDraw\t300\t300\t14\t9",         // one way to write it
              "2025-03-01T20:15:07+0100\tdefeat\t-1\t860\t14\t9",        // negative
              "2025-03-01T20:15:07+0100\tdefeat\t40000\t860\t14\t9",     // beyond 16 bits
              "2025-03-01T20:15:07+0100\tdefeat\t 12\t860\t14\t9",       // not only digits
@@ -66,6 +74,7 @@ HistoryRead Read(const std::string& text) {
 
 TEST(HistoryRecordTest, CountsEverySoundLineAndLeavesTheDamagedOut) {
     const std::string won = FormatHistoryLine(kWon) + "\n", lost = FormatHistoryLine(kLost) + "\n";
+    const std::string drawn = FormatHistoryLine(kDrawn) + "\n";
     const std::string header = std::string(kHistoryHeader) + "\n";
     const struct {
         const char* name;
@@ -77,6 +86,8 @@ TEST(HistoryRecordTest, CountsEverySoundLineAndLeavesTheDamagedOut) {
         {"empty", "", {}, 0, 0},
         {"header only", header, {}, 0, 0},
         {"two matches", header + won + lost, {2, 1, 1240}, 0, 0},
+        {"a draw is a match and no victory", header + lost + drawn + won, {3, 1, 1240}, 0, 0},
+        {"a draw's score is a score", header + drawn + lost, {2, 0, 450}, 0, 0},
         {"no header", lost + lost, {2, 0, 300}, 0, 0},
         {"cut in the last line", header + lost + won.substr(0, 20), {1, 0, 300}, 1, 3},
         {"garbage in the middle", header + won + "\x01\x02garbage\n" + lost, {2, 1, 1240}, 1, 3},

@@ -220,8 +220,11 @@ TEST_F(PlayAgainTest, TheEndPictureOffersAnotherMatchAndSpaceStartsItFresh) {
     EXPECT_EQ(form->match.State().clockMinutes, 0);
     EXPECT_EQ(form->match.State().clockSeconds, 4) << "three seconds, then the end at 0:04";
     ASSERT_EQ(results.size(), 1u) << "the finished match goes to the history";
-    EXPECT_EQ(results[0].victory,
-              form->match.State().module.PlayerScore > form->match.State().module.EnemyScore);
+    EXPECT_EQ(results[0].outcome,
+              form->match.State().module.PlayerScore > form->match.State().module.EnemyScore
+                  ? Outcome::Victory
+                  : Outcome::Defeat)
+        << "against the computer a tie is a defeat";
     const auto again = gfx::LoadSurface(test::AssetDir() / "again.bmp", 1, 1);
     int shown = 0;
     for (int y = 0; y < 22; y += 3)

@@ -25,6 +25,14 @@ struct SessionFixture {
         now += ms;
         session.Poll(now);
     }
+    /// Connected, in a match of `side` that has just started; what was sent so far let go.
+    void Start(const std::string& side) {
+        link->state = platform::MessageLink::State::Open;
+        Poll();
+        Say("start 1 " + side + " 600");
+        Poll();
+        Sent();
+    }
     /// The lines sent since the last call, pings left out.
     std::vector<std::string> Sent() {
         std::vector<std::string> lines;
@@ -229,6 +237,59 @@ TEST(SessionTest, EveryWayASessionEndsIsSaid) {
         EXPECT_EQ(f.session.StopWord(), c.stopWord);
         EXPECT_TRUE(f.link->closedByGame || c.closeWhy);
     }
+}
+
+TEST(SessionTest, LeavingIsAForfeitOnlyBeforeTheGamesOwnEnd) {
+    struct Case {
+        const char* name;
+        bool ended;        ///< the game sent its end
+        const char* said;  ///< then the server said this (nullptr: nothing)
+        std::optional<Side> winner;
+        std::string stopWord;
+    };
+    const Case cases[] = {
+        {"during the match", false, nullptr, Side::red, "forfeit-blue"},
+        {"after its end, before the other's", true, nullptr, {}, "connection-lost"},
+        {"between matches", true, "ended finished", {}, "connection-lost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionFixture f({true, ""});
+        f.Start("blue");
+        if (c.ended) f.session.MatchEnded(0, 0xab);
+        if (c.said) f.Say(c.said);
+        f.Poll();
+        f.Sent();
+        f.session.Leave();
+        EXPECT_EQ(f.Sent(), Lines{"leave"});
+        EXPECT_EQ(f.session.Now(), Session::Phase::Over);
+        EXPECT_EQ(f.session.Why(), "you left");
+        EXPECT_EQ(f.session.Winner(), c.winner);
+        EXPECT_EQ(f.session.StopWord(), c.stopWord);
+    }
+}
+
+TEST(SessionTest, AnotherMatchAskedBeforeTheServerHasBothEndsIsAskedWhenItHas) {
+    SessionFixture f({false, "a-bazo-kilu-mota-rigu-sadi-vopa"});
+    f.Start("red");
+    f.session.Again();  // during the match: nothing to ask
+    f.session.MatchEnded(0, 0xab);
+    f.session.Again();  // the end picture shows, the other game's end is on its way
+    f.Poll();
+    EXPECT_EQ(f.Sent(), (Lines{"end 0 00000000000000ab"}));
+    f.Say("ended finished");
+    f.Poll();
+    EXPECT_EQ(f.Sent(), Lines{"again"});
+    EXPECT_EQ(f.session.MatchesFinished(), 1);
+    f.Say("start 2 red 600");
+    f.Poll();
+    ASSERT_TRUE(f.session.TakeStart());
+    f.Sent();
+    f.session.MatchEnded(0, 0xab);
+    f.Say("ended finished");
+    f.Poll();
+    EXPECT_EQ(f.Sent(), Lines{"end 0 00000000000000ab"}) << "the earlier wish was used up";
+    EXPECT_EQ(f.session.MatchesFinished(), 2);
 }
 
 TEST(SessionTest, RoundTripsSetTheInputDelay) {

@@ -223,13 +223,18 @@ TEST(VersusMatch, EachPlayerSeesTheEndFromTheirSideAndATieIsADrawForBoth) {
         MatchResult result;  ///< as the player who sees it
     };
     const Case cases[] = {
-        {"a tie against the computer", std::nullopt, 40, 40, "lose.bmp", {false, 40, 40}},
-        {"a tie, blue's view", Side::Player, 40, 40, "draw.bmp", {false, 40, 40}},
-        {"a tie, red's view", Side::Enemy, 40, 40, "draw.bmp", {false, 40, 40}},
-        {"red wins, red's view", Side::Enemy, 12, 60, "win.bmp", {true, 60, 12}},
-        {"red wins, blue's view", Side::Player, 12, 60, "lose.bmp", {false, 12, 60}},
-        {"blue wins, red's view", Side::Enemy, 60, 12, "lose.bmp", {false, 12, 60}},
-        {"blue wins against the computer", std::nullopt, 60, 12, "win.bmp", {true, 60, 12}},
+        {"a tie against the computer", std::nullopt, 40, 40, "lose.bmp", {Outcome::Defeat, 40, 40}},
+        {"a tie, blue's view", Side::Player, 40, 40, "draw.bmp", {Outcome::Draw, 40, 40}},
+        {"a tie, red's view", Side::Enemy, 40, 40, "draw.bmp", {Outcome::Draw, 40, 40}},
+        {"red wins, red's view", Side::Enemy, 12, 60, "win.bmp", {Outcome::Victory, 60, 12}},
+        {"red wins, blue's view", Side::Player, 12, 60, "lose.bmp", {Outcome::Defeat, 12, 60}},
+        {"blue wins, red's view", Side::Enemy, 60, 12, "lose.bmp", {Outcome::Defeat, 12, 60}},
+        {"blue wins against the computer",
+         std::nullopt,
+         60,
+         12,
+         "win.bmp",
+         {Outcome::Victory, 60, 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,7 +251,7 @@ TEST(VersusMatch, EachPlayerSeesTheEndFromTheirSideAndATieIsADrawForBoth) {
         ASSERT_TRUE(game.form->EndShown());
         EXPECT_EQ(Mismatches(game.display.BackBuffer(), c.picture, 220, 170, 0, 0, 200, 100), 0);
         ASSERT_TRUE(told.has_value());
-        EXPECT_EQ(told->victory, c.result.victory);
+        EXPECT_EQ(told->outcome, c.result.outcome) << "the history's result";
         EXPECT_EQ(told->score, c.result.score) << "the player's own score first";
         EXPECT_EQ(told->enemyScore, c.result.enemyScore);
     }

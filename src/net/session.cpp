@@ -102,6 +102,7 @@ void Session::Handle(const Message& m, uint32_t nowMs) {
             side_ = start_->side;
             lockstep_.emplace(*side_);
             ended_ = false;
+            againAsked_ = false;
             pausesGiven_ = 0;
             phase_ = Phase::Playing;
             return;
@@ -128,6 +129,7 @@ void Session::Handle(const Message& m, uint32_t nowMs) {
             if (m.text == "finished") {
                 phase_ = Phase::Finished;
                 ++matchesFinished_;
+                if (std::exchange(againAsked_, false)) Send(Of(Message::Kind::again));
                 return;
             }
             if (m.text == "forfeit" && m.side)
@@ -177,14 +179,21 @@ void Session::MatchEnded(int64_t pass, uint64_t digest) {
 }
 
 void Session::Again() {
-    if (phase_ == Phase::Finished) Send(Of(Message::Kind::again));
+    if (phase_ == Phase::Finished) {
+        Send(Of(Message::Kind::again));
+    } else if (phase_ == Phase::Playing && ended_) {
+        againAsked_ = true;  // the end picture shows before the server has both ends
+    }
 }
 
 void Session::Leave() {
     if (phase_ == Phase::Over) return;
     Send(Of(Message::Kind::leave));
-    End("you left", side_ ? std::optional(Other(*side_)) : std::nullopt,
-        side_ ? "forfeit-" + std::string(SideName(*side_)) : "connection-lost");
+    // Only a match this game has not played to its end is forfeited: after its end the other
+    // game's end says how the match ended, and between matches nobody wins.
+    if (phase_ == Phase::Playing && !ended_ && side_)
+        return End("you left", Other(*side_), "forfeit-" + std::string(SideName(*side_)));
+    End("you left");
 }
 
 }  // namespace salvo::net

@@ -76,9 +76,10 @@ class Session {
     void Stepped(int64_t pass, uint64_t digest);
     /// The match reached its end in pass `pass` with this digest.
     void MatchEnded(int64_t pass, uint64_t digest);
-    /// After the end: play another match with the same sides.
+    /// After the end: play another match with the same sides. Asked once this game has sent
+    /// its end, it goes to the server when the server has both ends ("ended finished").
     void Again();
-    /// The player leaves: the session is over.
+    /// The player leaves: the session is over. A forfeit only before this game's end.
     void Leave();
 
     int InputDelayPasses() const { return delay_.Passes(); }
@@ -110,9 +111,10 @@ class Session {
     uint32_t lastPollMs_ = 0;
     bool heardAny_ = false;
     int rttMs_ = -1;
-    bool ended_ = false;   ///< this game sent its end: no more passes
-    int pausesGiven_ = 0;
-    int matchesFinished_ = 0;  ///< this match's; a fourth would break the server's rule
+    bool ended_ = false;       ///< this game sent its end: no more passes
+    bool againAsked_ = false;  ///< the player asked for another match before "ended finished"
+    int pausesGiven_ = 0;      ///< this match's; a fourth would break the server's rule
+    int matchesFinished_ = 0;
 };
 
 }  // namespace salvo::net

@@ -13,8 +13,9 @@ namespace salvo {
 namespace {
 
 constexpr std::string_view kFileName = "history.tsv";
-constexpr std::string_view kVictory = "victory";
-constexpr std::string_view kDefeat = "defeat";
+/// The result column's words, by Outcome. Versions before draws wrote a tie between two
+/// players as a defeat; they leave a draw's line out as damaged.
+constexpr std::array<std::string_view, 3> kOutcomeWords = {"defeat", "victory", "draw"};
 constexpr char kTab = '\t';
 constexpr std::size_t kColumns = 6;
 /// A sound line is about 50 bytes; a much longer one is damaged, and is not kept in memory.
@@ -45,6 +46,30 @@ std::optional<int16_t> Count(std::string_view text) {
     return value;
 }
 
+std::string_view OutcomeWord(Outcome outcome) {
+    return kOutcomeWords.at(static_cast<std::size_t>(outcome));
+}
+
+std::optional<Outcome> OutcomeOfWord(std::string_view word) {
+    for (const Outcome o : {Outcome::Defeat, Outcome::Victory, Outcome::Draw})
+        if (word == OutcomeWord(o)) return o;
+    return std::nullopt;
+}
+
+/// Whether the scores give the outcome: more points win; a tie is a draw between two players
+/// and a defeat against the computer (the history does not say which it was).
+bool ScoresGive(Outcome outcome, int16_t score, int16_t enemy) {
+    switch (outcome) {
+        case Outcome::Victory:
+            return score > enemy;
+        case Outcome::Draw:
+            return score == enemy;
+        case Outcome::Defeat:
+            return score <= enemy;
+    }
+    return false;
+}
+
 std::string Plural(int64_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
@@ -61,14 +86,14 @@ std::optional<MatchResult> ParseResult(std::string_view line, std::string_view& 
         line.remove_prefix(tab + 1);
     }
     if (count != kColumns || !IsDate(columns[0])) return std::nullopt;
-    if (columns[1] != kVictory && columns[1] != kDefeat) return std::nullopt;
+    const std::optional<Outcome> outcome = OutcomeOfWord(columns[1]);
+    if (!outcome) return std::nullopt;
     const std::optional<int16_t> score = Count(columns[2]), enemy = Count(columns[3]),
                                  kills = Count(columns[4]), losses = Count(columns[5]);
     if (!score || !enemy || !kills || !losses) return std::nullopt;
-    const bool victory = columns[1] == kVictory;
-    if (victory != (*score > *enemy)) return std::nullopt;  // a tie is a defeat
+    if (!ScoresGive(*outcome, *score, *enemy)) return std::nullopt;
     date = columns[0];
-    return MatchResult{victory, *score, *enemy, *kills, *losses};
+    return MatchResult{*outcome, *score, *enemy, *kills, *losses};
 }
 
 }  // namespace
@@ -77,7 +102,7 @@ std::string FormatHistoryLine(const HistoryEntry& e) {
     const MatchResult& r = e.result;
     std::string line = e.date;
     for (const std::string& column :
-         {std::string(r.victory ? kVictory : kDefeat), std::to_string(r.score),
+         {std::string(OutcomeWord(r.outcome)), std::to_string(r.score),
           std::to_string(r.enemyScore), std::to_string(r.kills), std::to_string(r.losses)})
         line.append(1, kTab).append(column);
     return line;
@@ -135,7 +160,7 @@ void HistoryReader::Line(std::string_view line, bool tooLong) {
     const std::optional<MatchResult> result = tooLong ? std::nullopt : ParseResult(line, date);
     if (result) {
         ++read_.record.matches;
-        read_.record.victories += result->victory;
+        read_.record.victories += result->outcome == Outcome::Victory;  // a draw is none
         if (result->score > read_.record.bestScore) read_.record.bestScore = result->score;
     } else if (read_.damagedLines++ == 0) {
         read_.firstDamagedLine = lineNumber_;

@@ -31,7 +31,7 @@ inline constexpr std::string_view kHistoryHeader =
 std::string FormatHistoryLine(const HistoryEntry& entry);
 /// The entry on a line (its line end taken off); none when the line is not one FormatHistoryLine
 /// could have written: a column missing or too many, a number out of range, a victory that
-/// did not score more than the enemy.
+/// did not score more than the enemy, a draw of unequal scores, a defeat that scored more.
 std::optional<HistoryEntry> ParseHistoryLine(std::string_view line);
 
 /// What the title screen shows of the history.

@@ -54,6 +54,9 @@ constexpr double kRefillPerSecond = 120;
 /// What may wait to be sent to a client that does not read: beyond it the client is closed.
 constexpr std::size_t kMaxQueuedBytes = 64 * 1024;
 constexpr auto kPingEvery = std::chrono::seconds(1);
+/// How long a side that left after its end waits for the other's: the other game is at most
+/// its input delay (a second) behind and holds every pass it needs to reach the end.
+constexpr auto kEndWait = std::chrono::seconds(5);
 constexpr auto kCloseGrace = std::chrono::seconds(3);
 constexpr std::size_t kHeaderLimit = 8 * 1024;
 
@@ -150,7 +153,8 @@ class Player : public std::enable_shared_from_this<Player> {
         match_ = std::move(match);
         side_ = side;
     }
-    /// The server's upkeep, a few times a second: hello and silence deadlines, pings.
+    /// The server's upkeep, a few times a second: hello and silence deadlines, pings, the
+    /// match's own deadline.
     void Tick(Clock::time_point now);
     void ForceClose() { beast::get_lowest_layer(ws_).close(); }
     bool Open() const { return beast::get_lowest_layer(ws_).socket().is_open(); }
@@ -210,6 +214,8 @@ class Match : public std::enable_shared_from_this<Match> {
     std::string Arrive(Side side, const Message& message, std::string_view line);
     /// The side's connection is going (left, silent, broke a rule, gone).
     void Left(Side side);
+    /// The match's deadline: the end awaited of a side since the other left after its own.
+    void Tick(Clock::time_point now);
     void ServerClosing();
     void PeerRtt(Side side, int64_t ms) {
         if (phase_ == Phase::playing && Other(side).player) {
@@ -240,9 +246,14 @@ class Match : public std::enable_shared_from_this<Match> {
     void Record();
     void WriteLinesUpTo(int64_t pass);
     void Desync(int64_t pass);
+    /// The side left, fell silent or broke a rule before its end, or its end never came after
+    /// the other side left at its own: the other wins.
+    void Forfeit(Side side, std::string_view reason);
     void Stop(std::string_view why);
     void CloseBoth(websocket::close_code code, std::string_view reason);
     int64_t BothSent() const { return std::min(sides_[0].nextPass, sides_[1].nextPass) - 1; }
+    /// The last pass of the match both sides have sent: passes beyond an end are no part of it.
+    int64_t LastPass() const;
 
     State& state_;
     std::string code_;
@@ -251,6 +262,8 @@ class Match : public std::enable_shared_from_this<Match> {
     std::unique_ptr<MatchRecording> recording_;
     int64_t recordedDigest_ = 0;  ///< the last digest pass written
     int64_t recordedPass_ = -1;   ///< the last pass whose commands are written
+    /// A side left after its end: the other's end must come by then.
+    std::optional<Clock::time_point> endDue_;
 };
 
 void Match::Begin() {
@@ -263,6 +276,7 @@ void Match::Begin() {
     }
     recordedDigest_ = 0;
     recordedPass_ = -1;
+    endDue_.reset();
     phase_ = Phase::playing;
     recording_ = state_.recordings.Open(seed, state_.options.matchSeconds);
     const std::string tail = " " + std::to_string(state_.options.matchSeconds);
@@ -314,7 +328,8 @@ std::string Match::OnPass(Side side, const Message& message, std::string_view li
         relayed += commands;
         me.lines.emplace_back(message.pass, std::string(commands));
     }
-    Other(side).player->Send(std::move(relayed));
+    // The other side may have left after its end: this side's last passes reach nobody.
+    if (Player* other = Other(side).player) other->Send(std::move(relayed));
     Record();
     return {};
 }
@@ -353,7 +368,16 @@ std::string Match::OnEnd(Side side, const Message& message) {
         recording_.reset();
     }
     phase_ = Phase::over;
-    for (SideState& s : sides_) s.player->Send("ended finished");
+    for (SideState& s : sides_) {
+        if (s.player) s.player->Send("ended finished");
+    }
+    // A side that left after its end is told of as a side leaving between matches.
+    for (const Side s : {Side::blue, Side::red}) {
+        if (!Of(s).player) {
+            Left(s);
+            break;
+        }
+    }
     return {};
 }
 
@@ -376,14 +400,18 @@ void Match::WriteLinesUpTo(int64_t pass) {
     recordedPass_ = std::max(recordedPass_, pass);
 }
 
+int64_t Match::LastPass() const {
+    int64_t last = BothSent();
+    for (const SideState& s : sides_) {
+        if (s.end) last = std::min(last, s.end->first);
+    }
+    return last;
+}
+
 void Match::Record() {
     while (phase_ == Phase::playing) {
-        int64_t limit = BothSent();
-        for (const SideState& s : sides_) {
-            if (s.end) limit = std::min(limit, s.end->first);
-        }
         const int64_t nextDigest = recordedDigest_ + net::kDigestEvery;
-        WriteLinesUpTo(std::min(limit, nextDigest));
+        WriteLinesUpTo(std::min(LastPass(), nextDigest));
         auto& blue = sides_[0].digests;
         auto& red = sides_[1].digests;
         if (blue.empty() || red.empty()) return;
@@ -405,7 +433,9 @@ void Match::Record() {
 
 void Match::Desync(int64_t pass) {
     const std::string message = "desync " + std::to_string(pass);
-    for (SideState& s : sides_) s.player->Send(message);
+    for (SideState& s : sides_) {
+        if (s.player) s.player->Send(message);
+    }
     WriteLinesUpTo(std::min(pass, BothSent()));
     Stop("desync");
     state_.log << "salvo-server: a match ended in a desync at pass " << pass << std::endl;
@@ -428,6 +458,17 @@ void Match::CloseBoth(websocket::close_code code, std::string_view reason) {
     }
 }
 
+void Match::Forfeit(Side side, std::string_view reason) {
+    const std::string name(net::SideName(side));
+    WriteLinesUpTo(LastPass());
+    Stop("forfeit-" + name);
+    // The other side, and this one if it is still here (its end never came).
+    for (SideState& s : sides_) {
+        if (s.player) s.player->Send("ended forfeit " + name);
+    }
+    CloseBoth(websocket::close_code::normal, reason);
+}
+
 void Match::Left(Side side) {
     const Phase was = phase_;
     Of(side).player = nullptr;
@@ -439,10 +480,15 @@ void Match::Left(Side side) {
             phase_ = Phase::closed;
             return;
         case Phase::playing:
-            WriteLinesUpTo(BothSent());
-            Stop("forfeit-" + name);
-            if (other.player) other.player->Send("ended forfeit " + name);
-            break;
+            // A game that has said its end has played the match: the other game's end, which
+            // it holds every pass to reach, says how it ended. Not waited for forever.
+            if (Of(side).end && other.player) {
+                endDue_ = Clock::now() +
+                          std::min<Clock::duration>(
+                              kEndWait, std::chrono::milliseconds(state_.options.silenceMs));
+                return;
+            }
+            return Forfeit(side, "the other side left");
         case Phase::over:
             phase_ = Phase::closed;
             if (other.player) other.player->Send("ended left " + name);
@@ -453,11 +499,23 @@ void Match::Left(Side side) {
     CloseBoth(websocket::close_code::normal, "the other side left");
 }
 
+void Match::Tick(Clock::time_point now) {
+    if (phase_ != Phase::playing || !endDue_ || now < *endDue_) return;
+    for (const Side side : {Side::blue, Side::red}) {
+        if (Of(side).player && !Of(side).end) {
+            state_.log << "salvo-server: " << net::SideName(side)
+                       << " did not end its match after the other side left at its end"
+                       << std::endl;
+            return Forfeit(side, "its end did not come");
+        }
+    }
+}
+
 void Match::ServerClosing() {
     if (phase_ == Phase::closed) return;
     if (phase_ == Phase::waiting) state_.waiting.erase(code_);
     if (phase_ == Phase::playing) {
-        WriteLinesUpTo(BothSent());
+        WriteLinesUpTo(LastPass());
         Stop("server-closing");
     }
     phase_ = Phase::closed;
@@ -670,6 +728,11 @@ void Player::Tick(Clock::time_point now) {
         return Violation("no hello in time");
     }
     if (silent.count() > state_->options.silenceMs) return Violation("silent too long");
+    if (match_) {
+        const std::shared_ptr<Match> match = match_;  // it may let go of this player
+        match->Tick(now);
+        if (closing_) return;
+    }
     if (match_ && !pingOut_ && !pinging_ && now - pingSent_ >= kPingEvery) {
         pingOut_ = true;
         pinging_ = true;

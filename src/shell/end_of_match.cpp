@@ -25,19 +25,20 @@ void Form1::EndMatch() {
     // rest of the pass draws the cursor over the picture and flips it.
     const MatchState& s = match.State();
     const bool blueView = localSide_ == Side::Player;
+    const int16_t mine = blueView ? s.module.PlayerScore : s.module.EnemyScore;
+    const int16_t theirs = blueView ? s.module.EnemyScore : s.module.PlayerScore;
+    const Outcome outcome = mine > theirs                                         ? Outcome::Victory
+                            : mine == theirs && match.Mode() == MatchMode::Versus ? Outcome::Draw
+                                                                                  : Outcome::Defeat;
     const MatchResult result =
-        blueView ? MatchResult{s.module.PlayerScore > s.module.EnemyScore, s.module.PlayerScore,
-                               s.module.EnemyScore, s.playerKills, s.playerLosses}
-                 : MatchResult{s.module.EnemyScore > s.module.PlayerScore, s.module.EnemyScore,
-                               s.module.PlayerScore, s.enemyKills, s.enemyLosses};
-    const bool draw =
-        match.Mode() == MatchMode::Versus && s.module.PlayerScore == s.module.EnemyScore;
+        blueView ? MatchResult{outcome, mine, theirs, s.playerKills, s.playerLosses}
+                 : MatchResult{outcome, mine, theirs, s.enemyKills, s.enemyLosses};
     srcRect.Right = kEndPictureWidth;
     srcRect.Bottom = kEndPictureHeight;
     if (displayOpen_) {
-        const platform::Surface& picture = draw             ? *pictures.surfDraw
-                                           : result.victory ? *pictures.surfWin
-                                                            : *pictures.surfLose;
+        const platform::Surface& picture = outcome == Outcome::Draw      ? *pictures.surfDraw
+                                           : outcome == Outcome::Victory ? *pictures.surfWin
+                                                                         : *pictures.surfLose;
         BackBuffer().BltFast(kEndPictureX, kEndPictureY, picture, srcRect);
     }
     loop.running = false;

@@ -5,10 +5,14 @@
 
 namespace salvo {
 
+/// Against the computer a tie is a defeat (the game's rule); between two players it is a draw
+/// for both.
+enum class Outcome : uint8_t { Defeat, Victory, Draw };
+
 /// How one match ended, from the player's side.
 struct MatchResult {
-    bool victory = false;  ///< a tie is a defeat
-    int16_t score = 0;     ///< the player's points
+    Outcome outcome = Outcome::Defeat;
+    int16_t score = 0;  ///< the player's points
     int16_t enemyScore = 0;
     int16_t kills = 0;   ///< enemy robots the player destroyed
     int16_t losses = 0;  ///< the player's robots destroyed

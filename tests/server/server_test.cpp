@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http.hpp>
 #include <filesystem>
@@ -257,6 +258,77 @@ TEST(Server, ASideThatLeavesOrFallsSilentForfeits) {
         const auto recordings = f.Recordings();
         ASSERT_EQ(recordings.size(), 1u);
         EXPECT_EQ(recordings[0].back(), "2 stop forfeit-red");
+    }
+}
+
+TEST(Server, ASideThatLeavesAfterItsEndDoesNotForfeit) {
+    // Blue's game reaches the end in pass 65, says so and leaves at once; red's game is a few
+    // passes behind, as lockstep lets it be, and goes on to its own end.
+    constexpr const char* kEnd = "end 65 0123456789abcdef";
+    struct Case {
+        const char* name;
+        bool blueCloses;       ///< blue's game is closed outright, not with `leave`
+        const char* redThen;   ///< red's last message; nullptr: none, it only pings
+        const char* redHears;  ///< the first thing red hears after blue left; nullptr: nothing
+        const char* lastLine;  ///< of the server's recording
+    };
+    const Case cases[] = {
+        {"ends agree", false, kEnd, "ended finished", "65 end 0123456789abcdef"},
+        {"ends agree, blue closed", true, kEnd, "ended finished", "65 end 0123456789abcdef"},
+        {"ends differ", false, "end 65 0123456789abcde0", "desync 65", "65 stop desync"},
+        // Red is still there and never says its end: it has all it needs to reach it.
+        {"red never ends", true, nullptr, "ended forfeit red", "65 stop forfeit-red"},
+        // Red leaves before its own end: red left the match.
+        {"red leaves", false, "leave", nullptr, "65 stop forfeit-red"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(std::string("end-then-leave-") + c.name);
+        Pair p = Play(f);
+        // Blue has sent passes up to 69, its input delay beyond its end; red up to 61.
+        for (int pass = 0; pass < 70; ++pass) {
+            const std::string text = "pass " + std::to_string(pass);
+            p.blue->Send(text);
+            ASSERT_EQ(Said(*p.red), text + " blue");
+            if (pass < 62) {
+                p.red->Send(text);
+                ASSERT_EQ(Said(*p.blue), text + " red");
+            }
+        }
+        p.blue->Send("digest 60 00000000000000aa");
+        p.blue->Send(kEnd);
+        if (c.blueCloses) {
+            p.blue.reset();
+        } else {
+            p.blue->Send("leave");
+            EXPECT_EQ(p.blue->WaitClosed(), 1000);
+        }
+        // Red plays its last passes, relayed to nobody, and says what the case says.
+        for (int pass = 62; pass < 66; ++pass) p.red->Send("pass " + std::to_string(pass));
+        p.red->Send("digest 60 00000000000000aa");
+        if (c.redThen) p.red->Send(c.redThen);
+        std::string heard;
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        for (int i = 0; heard.empty() && std::chrono::steady_clock::now() < until; ++i) {
+            if (!c.redThen) p.red->Send("ping " + std::to_string(i));
+            const auto m = p.red->Read(2s);
+            if (!m) break;
+            if (!m->starts_with("pong") && !m->starts_with("peer-rtt")) heard = *m;
+            if (!c.redThen) std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(heard, c.redHears ? c.redHears : "") << "red is never told it won";
+        if (heard == "ended finished") {
+            EXPECT_EQ(Said(*p.red), "ended left blue");
+        }
+        EXPECT_EQ(p.red->WaitClosed(), 1000);
+        const auto recordings = f.Recordings();
+        ASSERT_EQ(recordings.size(), 1u);
+        ASSERT_FALSE(recordings[0].empty());
+        EXPECT_EQ(recordings[0].back(), c.lastLine);
+        // Red's digest came after blue had gone: it was compared with blue's all the same.
+        EXPECT_EQ(
+            std::count(recordings[0].begin(), recordings[0].end(), "60 digest 00000000000000aa"),
+            1);
     }
 }
 
