@@ -38,6 +38,21 @@ TEST(CommandTextTest, CommandsReadBackAsTheyWereWritten) {
     }
 }
 
+TEST(CommandTextTest, ARecordingsNumbersMayCarryZerosBeforeTheirDigits) {
+    // Never written so, but read as they always have been; a pass message refuses them.
+    const struct {
+        std::string text;
+        Order order;
+    } cases[] = {
+        {"order 1 007 -0", {Side::Enemy, {1}, 7, 0}},
+        {"order - -00032768 0032767", {Side::Enemy, {}, -32768, 32767}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadCommands(c.text, Side::Enemy), std::vector<Command>{c.order});
+    }
+}
+
 TEST(CommandTextTest, MalformedCommandsAreRefusedSayingWhy) {
     const struct {
         std::string text;

@@ -20,21 +20,29 @@
 namespace salvo::test {
 
 struct RecordedGame {
-    static constexpr uint32_t kMsPerPass = 16;
+    /// How the game is played: with the loop around the match (play again, pause) or the
+    /// match alone; each flip `msPerPass` after the one before.
+    struct Setup {
+        bool playerLoop = true;
+        uint32_t msPerPass = 16;
+    };
 
-    /// The player's loop on; the recorder watches the player's actions from version 3 on.
-    RecordedGame(uint32_t seed, int version, int matchSeconds)
-        : recording(
-              recording::StreamOutput(out), {seed, version, matchSeconds}, clock,
-              [this] { return form.PassNumber(); },
-              [this, version] { return headless::DigestOfVersion(form, version); }),
+    /// The recorder watches the player's actions from version 3 on.
+    RecordedGame(const recording::RecordingHead& head, Setup setup)
+        : display(&clock, setup.msPerPass),
+          recording(
+              recording::StreamOutput(out), head, clock, [this] { return form.PassNumber(); },
+              [this, version = head.version] { return headless::DigestOfVersion(form, version); }),
           pump(recording.clock, scripted, {&recording.tap}),
-          random(seed),
+          random(head.seed),
           form({display, pump, recording.clock, random, sound, music}, AssetDir()) {
-        form.playerLoop.on = true;
-        form.SetMatchSeconds(matchSeconds);
-        if (version >= recording::kCommandsVersion) form.actionsWatcher = &recording.recorder;
+        form.playerLoop.on = setup.playerLoop;
+        form.SetMatchSeconds(head.matchSeconds);
+        if (head.version >= recording::kCommandsVersion) form.actionsWatcher = &recording.recorder;
     }
+    /// The player's loop on, 16 ms a pass.
+    RecordedGame(uint32_t seed, int version, int matchSeconds)
+        : RecordedGame({seed, version, matchSeconds}, Setup{}) {}
 
     /// Plays as the program does until the window has gone; the recording's text.
     std::string Play() {
@@ -49,7 +57,7 @@ struct RecordedGame {
     }
 
     platform::ManualClock clock;
-    platform::MemoryDisplay display{&clock, kMsPerPass};
+    platform::MemoryDisplay display;
     platform::ScriptedEventPump scripted{clock, [this] { return form.PassNumber(); }};
     std::ostringstream out;
     recording::MatchRecording recording;

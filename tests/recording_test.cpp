@@ -17,16 +17,13 @@
 
 #include "headless/runner.h"
 #include "headless/script.h"
-#include "platform/events/event_filter.h"
 #include "platform/events/scripted_event_pump.h"
-#include "platform/random.h"
 #include "platform/screen/memory_display.h"
-#include "platform/sound/headless_audio.h"
+#include "recorded_game.h"
 #include "recording/match_recorder.h"
 #include "recording/recording_format.h"
 #include "recording/recording_reader.h"
 #include "replay/replay.h"
-#include "replay/state_digest.h"
 #include "replay/state_json.h"
 #include "shell/form1.h"
 #include "test_support.h"
@@ -83,35 +80,16 @@ struct RecordedMatch {
 /// `seeFrame` (if any) sees every frame flipped, with the pass it was flipped in.
 RecordedMatch Record(const std::string& script,
                      const std::function<void(int64_t, const platform::Surface&)>& seeFrame = {}) {
-    platform::ManualClock clock;
-    platform::MemoryDisplay display(&clock, kMsPerPass);
-    const Form1* view = nullptr;
-    platform::ScriptedEventPump scripted(clock, [&] { return view->PassNumber(); });
-    std::ostringstream out;
-    recording::MatchRecording recording(
-        recording::StreamOutput(out), kSeed, clock, [&] { return view->PassNumber(); },
-        [&] { return headless::StateDigest(*view); });
-    platform::FilteredEventPump pump(recording.clock, scripted, {&recording.tap});
-    platform::Random random(kSeed);
-    platform::HeadlessSoundDevice sound;
-    platform::HeadlessMusicDevice music;
-    Form1 form({display, pump, recording.clock, random, sound, music}, AssetDir());
-    view = &form;
+    RecordedGame game(kSeed, {.playerLoop = false, .msPerPass = kMsPerPass});
     if (seeFrame)
-        display.SetFlipObserver(
-            [&](const platform::Surface& frame) { seeFrame(form.PassNumber(), frame); });
+        game.display.SetFlipObserver(
+            [&](const platform::Surface& frame) { seeFrame(game.form.PassNumber(), frame); });
     std::istringstream lines(script);
     for (const headless::ScriptLine& line : headless::ParseScript(lines))
-        scripted.AddEvent(line.pass, line.event);
-    scripted.AddTitleEvent({platform::Notification::Type::Key, platform::kKeySpace});
-    form.Load();
-    form.Paint();
-    while (!form.Unloaded()) {
-        pump.WaitForEvents();
-        pump.DoEvents();
-    }
-    EXPECT_TRUE(recording.recorder.Finish());
-    return {out.str(), headless::DescribeState(form)};
+        game.scripted.AddEvent(line.pass, line.event);
+    game.scripted.AddTitleEvent({platform::Notification::Type::Key, platform::kKeySpace});
+    std::string text = game.Play();
+    return {std::move(text), headless::DescribeState(game.form)};
 }
 
 const RecordedMatch& Match() {

@@ -1,10 +1,11 @@
 #include "match/command_text.h"
 
-#include <charconv>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "common/quoted.h"
+#include "net/protocol.h"
 
 namespace salvo {
 
@@ -16,36 +17,50 @@ constexpr std::string_view kResume = "resume";
 constexpr std::string_view kNoRobot = "-";
 constexpr std::string_view kJoin = " ; ";
 
+// The protocol's limits are a recording's too: what one game sent, the other reads.
+static_assert(kMaxCommandText == net::kMaxMessageBytes);
+static_assert(kLastRobot + 1 == net::kRobotsPerSide);
+
 [[noreturn]] void Refuse(std::string_view command, const std::string& why) {
     throw CommandError(why + " in " + Quoted(command));
 }
 
-/// A plain decimal number, all of `word`, within the type's range.
-std::optional<int16_t> Coordinate(std::string_view word) {
-    int16_t value = 0;
-    const char* end = word.data() + word.size();
-    const auto [stop, ec] = std::from_chars(word.data(), end, value);
-    if (word.empty() || ec != std::errc() || stop != end) return std::nullopt;
-    return value;
+// A recording's line cuts its commands at " ; " first, so each piece is one command's words;
+// and its numbers may be padded with zeros, as they always could.
+constexpr net::CommandReading kRecordingLine{.paddedNumbers = true, .wholeCommand = true};
+
+std::string Why(const net::CommandFault& fault) {
+    using Kind = net::CommandFault::Kind;
+    switch (fault.kind) {
+        case Kind::name:
+            return "unknown command " + Quoted(fault.word);
+        case Kind::wordCount:
+            if (fault.word == kOrder) return "\"order\" takes robots, x and y";
+            return Quoted(fault.word) + " takes nothing after it";
+        case Kind::robot:
+            return "bad robot " + Quoted(fault.word) + " (robots are 0 to 5, as \"0,2,5\")";
+        case Kind::robotTwice:
+            return "robot " + std::string(fault.word) + " named twice";
+        case Kind::x:
+            return "bad x " + Quoted(fault.word) + " (-32768 to 32767)";
+        case Kind::y:
+            return "bad y " + Quoted(fault.word) + " (-32768 to 32767)";
+    }
+    return "no command";
 }
 
-std::vector<int16_t> Robots(std::string_view command, std::string_view list) {
-    std::vector<int16_t> robots;
-    if (list == kNoRobot) return robots;
-    bool named[kLastRobot + 1] = {};
-    for (size_t at = 0;;) {
-        const size_t comma = list.find(',', at);
-        const std::string_view robot =
-            list.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
-        if (robot.size() != 1 || robot[0] < '0' || robot[0] > '0' + kLastRobot)
-            Refuse(command, "bad robot " + Quoted(robot) + " (robots are 0 to 5, as \"0,2,5\")");
-        const auto i = static_cast<int16_t>(robot[0] - '0');
-        if (named[i]) Refuse(command, "robot " + std::string(robot) + " named twice");
-        named[i] = true;
-        robots.push_back(i);
-        if (comma == std::string_view::npos) return robots;
-        at = comma + 1;
+Command OfSide(net::Command read, Side side) {
+    switch (read.kind) {
+        case net::Command::Kind::pause:
+            return Pause{side};
+        case net::Command::Kind::resume:
+            return Resume{side};
+        case net::Command::Kind::order:
+            break;
     }
+    // The reader keeps robots within 0 to 5 and the point within 16 bits.
+    return Order{side, std::vector<int16_t>(read.robots.begin(), read.robots.end()),
+                 static_cast<int16_t>(read.x), static_cast<int16_t>(read.y)};
 }
 
 Command ReadCommand(std::string_view command, Side side) {
@@ -59,22 +74,9 @@ Command ReadCommand(std::string_view command, Side side) {
     }
     for (const std::string_view word : words)
         if (word.empty()) Refuse(command, "words must be separated by one space");
-    const std::string_view name = words[0];
-    if (name == kPause || name == kResume) {
-        if (words.size() != 1) Refuse(command, Quoted(name) + " takes nothing after it");
-        if (name == kPause) return Pause{side};
-        return Resume{side};
-    }
-    if (name != kOrder) Refuse(command, "unknown command " + Quoted(name));
-    if (words.size() != 4) Refuse(command, "\"order\" takes robots, x and y");
-    Order order{side, Robots(command, words[1]), 0, 0};
-    const std::optional<int16_t> x = Coordinate(words[2]);
-    const std::optional<int16_t> y = Coordinate(words[3]);
-    if (!x) Refuse(command, "bad x " + Quoted(words[2]) + " (-32768 to 32767)");
-    if (!y) Refuse(command, "bad y " + Quoted(words[3]) + " (-32768 to 32767)");
-    order.x = *x;
-    order.y = *y;
-    return order;
+    net::CommandRead read = net::ReadCommand(words, kRecordingLine);
+    if (!read.command) Refuse(command, Why(read.fault));
+    return OfSide(std::move(*read.command), side);
 }
 
 }  // namespace

@@ -113,62 +113,78 @@ std::optional<Side> SideWord(std::string_view word) {
     return {};
 }
 
-// "0,3,5": one to six robots, each 0 to 5, none twice; "-": none.
-std::optional<std::vector<uint8_t>> Robots(std::string_view word) {
+// "0,3,5": one to six robots, each 0 to 5, none twice; "-": none. The fault names the first
+// robot that is none (the text between two commas) or is named twice.
+std::optional<std::vector<uint8_t>> Robots(std::string_view word, CommandFault* fault) {
     std::vector<uint8_t> robots;
     if (word == "-") return robots;
     std::array<bool, kRobotsPerSide> named{};
     std::size_t at = 0;
     while (true) {
-        if (at >= word.size()) return {};
-        const char c = word[at];
-        if (c < '0' || c >= '0' + kRobotsPerSide) return {};
-        const auto robot = static_cast<uint8_t>(c - '0');
-        if (named[robot]) return {};
-        named[robot] = true;
-        robots.push_back(robot);
-        ++at;
-        if (at == word.size()) return robots;
-        if (word[at] != ',') return {};
-        ++at;
+        const std::size_t comma = word.find(',', at);
+        const std::string_view robot =
+            word.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+        if (robot.size() != 1 || robot[0] < '0' || robot[0] >= '0' + kRobotsPerSide) {
+            *fault = {CommandFault::Kind::robot, robot};
+            return {};
+        }
+        const auto index = static_cast<uint8_t>(robot[0] - '0');
+        if (named[index]) {
+            *fault = {CommandFault::Kind::robotTwice, robot};
+            return {};
+        }
+        named[index] = true;
+        robots.push_back(index);
+        if (comma == std::string_view::npos) return robots;
+        at = comma + 1;
     }
 }
 
-std::optional<std::vector<Command>> CommandWords(const std::vector<std::string_view>& words,
-                                                 std::size_t first, std::string* error) {
+// A point's coordinate: one way to write it, or (paddedNumbers) any plain decimal that
+// std::from_chars reads whole, zeros before the digits and "-0" too.
+std::optional<int32_t> Coordinate(std::string_view word, bool padded) {
+    if (!padded) {
+        const auto value = Signed(word, INT16_MIN, INT16_MAX);
+        if (!value) return {};
+        return static_cast<int32_t>(*value);
+    }
+    int16_t value = 0;
+    const char* end = word.data() + word.size();
+    const auto [stop, ec] = std::from_chars(word.data(), end, value);
+    if (word.empty() || ec != std::errc{} || stop != end) return {};
+    return value;
+}
+
+// The protocol's reason for each fault: short, and with no words of the line in it.
+std::string_view Reason(CommandFault::Kind kind) {
+    switch (kind) {
+        case CommandFault::Kind::name:
+            return "not a command (order, pause, resume)";
+        case CommandFault::Kind::wordCount:
+            return "an order needs robots, x and y";
+        case CommandFault::Kind::robot:
+        case CommandFault::Kind::robotTwice:
+            return "an order's robots are 0 to 5, comma-separated, none twice, or -";
+        case CommandFault::Kind::x:
+        case CommandFault::Kind::y:
+            return "an order's point is two whole numbers, -32768 to 32767";
+    }
+    return "not a command";
+}
+
+// Commands joined by " ; " words: each read from where the one before it ended.
+std::optional<std::vector<Command>> CommandWords(std::span<const std::string_view> words,
+                                                 std::string* error) {
     std::vector<Command> commands;
-    std::size_t at = first;
+    std::size_t at = 0;
     while (at < words.size()) {
-        Command command;
-        const std::string_view name = words[at];
-        if (name == "pause" || name == "resume") {
-            command.kind = name == "pause" ? Command::Kind::pause : Command::Kind::resume;
-            ++at;
-        } else if (name == "order") {
-            if (words.size() - at < 4) {
-                *error = "an order needs robots, x and y";
-                return {};
-            }
-            const auto robots = Robots(words[at + 1]);
-            const auto x = Signed(words[at + 2], -32768, 32767);
-            const auto y = Signed(words[at + 3], -32768, 32767);
-            if (!robots) {
-                *error = "an order's robots are 0 to 5, comma-separated, none twice, or -";
-                return {};
-            }
-            if (!x || !y) {
-                *error = "an order's point is two whole numbers, -32768 to 32767";
-                return {};
-            }
-            command.robots = *robots;
-            command.x = static_cast<int32_t>(*x);
-            command.y = static_cast<int32_t>(*y);
-            at += 4;
-        } else {
-            *error = "not a command (order, pause, resume)";
+        CommandRead read = ReadCommand(words.subspan(at), {});
+        if (!read.command) {
+            *error = Reason(read.fault.kind);
             return {};
         }
-        commands.push_back(std::move(command));
+        commands.push_back(std::move(*read.command));
+        at += read.words;
         if (at == words.size()) break;
         if (words[at] != ";" || at + 1 == words.size()) {
             *error = "commands are joined by \" ; \"";
@@ -258,7 +274,7 @@ Parsed Read(Kind kind, const std::vector<std::string_view>& w, bool fromServer) 
                 if (!m.side) return Refuse("pass: the side is blue or red");
             }
             std::string error;
-            auto commands = CommandWords(w, head, &error);
+            auto commands = CommandWords(std::span(w).subspan(head), &error);
             if (!commands) return Refuse("pass: " + error);
             m.commands = std::move(*commands);
             break;
@@ -374,7 +390,41 @@ std::optional<std::vector<Command>> ParseCommands(std::string_view text, std::st
         why = words.error;
         return {};
     }
-    return CommandWords(words.list, 0, &why);
+    return CommandWords(words.list, &why);
+}
+
+CommandRead ReadCommand(std::span<const std::string_view> words, CommandReading reading) {
+    CommandRead read;
+    const std::string_view name = words.empty() ? std::string_view() : words[0];
+    const auto fault = [&](CommandFault::Kind kind, std::string_view word) {
+        read.fault = {kind, word};
+        return read;
+    };
+    if (name == "pause" || name == "resume") {
+        if (reading.wholeCommand && words.size() != 1)
+            return fault(CommandFault::Kind::wordCount, name);
+        Command command;
+        command.kind = name == "pause" ? Command::Kind::pause : Command::Kind::resume;
+        read.command = std::move(command);
+        read.words = 1;
+        return read;
+    }
+    if (name != "order") return fault(CommandFault::Kind::name, name);
+    if (words.size() < 4 || (reading.wholeCommand && words.size() != 4))
+        return fault(CommandFault::Kind::wordCount, name);
+    Command order;
+    auto robots = Robots(words[1], &read.fault);
+    if (!robots) return read;
+    const auto x = Coordinate(words[2], reading.paddedNumbers);
+    if (!x) return fault(CommandFault::Kind::x, words[2]);
+    const auto y = Coordinate(words[3], reading.paddedNumbers);
+    if (!y) return fault(CommandFault::Kind::y, words[3]);
+    order.robots = std::move(*robots);
+    order.x = *x;
+    order.y = *y;
+    read.command = std::move(order);
+    read.words = 4;
+    return read;
 }
 
 std::string FormatCommands(const std::vector<Command>& commands) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,10 +85,44 @@ Parsed ParseServerMessage(std::string_view line);
 /// The line of a message (either direction), as the readers above read it.
 std::string Format(const Message& message);
 
-/// Commands, on their own: the words after `pass P` (and `pass P SIDE`), and what a recording
-/// line holds after its side. Empty text: no commands.
+/// Commands, on their own: the words after `pass P` (and `pass P SIDE`). Empty text: no
+/// commands.
 std::optional<std::vector<Command>> ParseCommands(std::string_view text, std::string* error);
 std::string FormatCommands(const std::vector<Command>& commands);
+
+/// One command's words, as both a pass message and a recording's line write them: the name,
+/// and for an order its robots and point. What the two read otherwise is said here.
+struct CommandReading {
+    /// A recording's line also reads a point written with zeros before its digits ("007")
+    /// or as "-0", as it always has; the protocol writes each number one way only.
+    bool paddedNumbers = false;
+    /// The words are one command's, all of them (a recording's line cuts its commands at
+    /// " ; " first): a word after the command is a fault, found before the others.
+    bool wholeCommand = false;
+};
+
+/// Why the words are no command, and the word at fault.
+struct CommandFault {
+    enum class Kind : uint8_t {
+        name,        ///< no command is named `word`
+        wordCount,   ///< the command `word` lacks words (an order its robots, x and y) or,
+                     ///< with wholeCommand, has words after it
+        robot,       ///< `word`, between commas, is no robot 0 to 5
+        robotTwice,  ///< `word` is a robot the order names already
+        x,           ///< `word` is no whole number -32768 to 32767
+        y,           ///< the same for y
+    };
+    Kind kind = Kind::name;
+    std::string_view word;
+};
+
+/// The command that `words` start with and how many words it takes, or why there is none.
+struct CommandRead {
+    std::optional<Command> command;
+    std::size_t words = 0;
+    CommandFault fault;
+};
+CommandRead ReadCommand(std::span<const std::string_view> words, CommandReading reading);
 
 /// Whether the pass is one whose digest is sent (60, 120, ...).
 inline bool IsDigestPass(int64_t pass) {

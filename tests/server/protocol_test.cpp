@@ -6,9 +6,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "net/invite_code.h"
 #include "net/protocol.h"
@@ -140,6 +143,7 @@ TEST(Protocol, BadLinesAreRefused) {
         "pass 1 order 0 32768 1",
         "pass 1 order 0 1 -32769",
         "pass 1 order 0 -0 1",
+        "pass 1 order 0 01 1",  // a recording's line reads it; a message writes 1 one way
         "pass 1 order 0 1.5 1",
         "pass 1 pause ;",
         "pass 1 ; pause",
@@ -175,6 +179,76 @@ TEST(Protocol, BadLinesAreRefused) {
           "refused", "refused No", "refused -a", "refused a--b", "refused a b"}) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(net::ParseServerMessage(line).message);
+    }
+}
+
+// The close reason a faulty pass earns names what is wrong with the first command that is
+// wrong, as its words are read from the front: "order 1 2 ; pause" is an order whose y is ";".
+TEST(Protocol, AFaultyPassIsRefusedForItsFirstFault) {
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"pass 1 jump", "pass: not a command (order, pause, resume)"},
+        {"pass 1 pause ; order 0 1", "pass: an order needs robots, x and y"},
+        {"pass 1 order 0,0 x 1",
+         "pass: an order's robots are 0 to 5, comma-separated, none twice, or -"},
+        {"pass 1 order 0 1 2,3", "pass: an order's point is two whole numbers, -32768 to 32767"},
+        {"pass 1 order 1 2 ; pause",
+         "pass: an order's point is two whole numbers, -32768 to 32767"},
+        {"pass 1 order 0 1 2 3", "pass: commands are joined by \" ; \""},
+        {"pass 1 pause ;", "pass: commands are joined by \" ; \""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(net::ParseClientMessage(c.line).error, c.reason);
+    }
+}
+
+// One command's words, as a pass message reads them and as a recording's line does: the
+// command at the front and the words it took, or the fault and the word at fault.
+TEST(Protocol, ACommandsWordsAreReadTheWayTheReaderAsks) {
+    using Fault = net::CommandFault::Kind;
+    constexpr net::CommandReading kMessage{};
+    constexpr net::CommandReading kRecording{.paddedNumbers = true, .wholeCommand = true};
+    net::Command pause;
+    pause.kind = net::Command::Kind::pause;
+    net::Command order;
+    order.robots = {3, 0};
+    order.x = 7;
+    order.y = 0;
+    const struct {
+        std::vector<std::string_view> words;
+        net::CommandReading reading;
+        std::optional<net::Command> command;
+        std::size_t used;
+        Fault fault;
+        std::string_view word;
+    } cases[] = {
+        {{"pause", ";", "resume"}, kMessage, pause, 1, {}, {}},
+        {{"order", "3,0", "7", "0", ";"}, kMessage, order, 4, {}, {}},
+        {{"order", "3,0", "007", "-0"}, kRecording, order, 4, {}, {}},
+        {{"order", "3,0", "007", "0"}, kMessage, {}, 0, Fault::x, "007"},
+        {{"order", "3,0", "7", "-0"}, kMessage, {}, 0, Fault::y, "-0"},
+        {{"order", "3,0", "7", "32768"}, kRecording, {}, 0, Fault::y, "32768"},
+        {{"pause", "now"}, kRecording, {}, 0, Fault::wordCount, "pause"},
+        {{"order", "6", "1", "2", "3"}, kRecording, {}, 0, Fault::wordCount, "order"},
+        {{"order", "6", "1", "2", "3"}, kMessage, {}, 0, Fault::robot, "6"},
+        {{"order", "0,,1", "1", "2"}, kMessage, {}, 0, Fault::robot, ""},
+        {{"order", "0,5,0", "1", "2"}, kRecording, {}, 0, Fault::robotTwice, "0"},
+        {{"order", "0", "1"}, kMessage, {}, 0, Fault::wordCount, "order"},
+        {{"Pause"}, kRecording, {}, 0, Fault::name, "Pause"},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        for (const std::string_view word : c.words) text += std::string(word) + ' ';
+        SCOPED_TRACE(text);
+        const net::CommandRead read = net::ReadCommand(c.words, c.reading);
+        EXPECT_EQ(read.command, c.command);
+        EXPECT_EQ(read.words, c.used);
+        if (c.command) continue;
+        EXPECT_EQ(read.fault.kind, c.fault);
+        EXPECT_EQ(read.fault.word, c.word);
     }
 }
 
