@@ -18,7 +18,7 @@
 #define STB_VORBIS_SDL 1
 #define STB_VORBIS_NO_STDIO 1
 #define STB_VORBIS_NO_PUSHDATA_API 1
-#include "stb_vorbis/stb_vorbis.h"
+#include <stb_vorbis/stb_vorbis.h>
 
 namespace salvo::platform {
 
