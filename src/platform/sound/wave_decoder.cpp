@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -105,6 +107,13 @@ std::vector<uint8_t> DecodeWave(std::span<const uint8_t> bytes, const std::strin
     if (SDL_ConvertAudio(&cvt) < 0) Refuse(name, SDL_GetError());
     converted.resize(static_cast<size_t>(cvt.len_cvt));
     return converted;
+}
+
+std::vector<uint8_t> ReadSoundBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open the sound " + file);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 }  // namespace salvo::platform

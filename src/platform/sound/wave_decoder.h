@@ -28,6 +28,10 @@ inline constexpr uint64_t kMaxSoundBytes = uint64_t{600} * 44100 * 2 * 2;
 std::vector<uint8_t> DecodeWave(std::span<const uint8_t> bytes, const std::string& name,
                                 const MixerFormat& output);
 
+/// The bytes of `file` as they are. Throws std::runtime_error "cannot open the sound FILE"
+/// when it cannot.
+std::vector<uint8_t> ReadSoundBytes(const std::string& file);
+
 /// The whole of `file`, a wave file. Throws std::runtime_error "cannot open the sound FILE"
 /// when it cannot. The page's package holds its sounds compressed: there a wave file X.wav
 /// that is missing is read from X.ogg, decoded to the bytes of the wave file it was made from.

@@ -3,8 +3,6 @@
 // the page's sounds and the desktop's alike. A wave file itself, where there is one, is read
 // as it is.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -29,13 +27,6 @@ constexpr uint16_t kBitsPerSample = 16;
 constexpr uint32_t kFormatChunkLength = 16;
 constexpr size_t kWaveHead = 44;
 
-std::vector<uint8_t> WholeFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open the sound " + file);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
 void Put(std::vector<uint8_t>& out, std::string_view letters) {
     out.insert(out.end(), letters.begin(), letters.end());
 }
@@ -58,7 +49,7 @@ constexpr int kPieceSamples = 16384;
 
 /// The 16-bit wave file of the Ogg Vorbis sound in `file`.
 std::vector<uint8_t> WaveOfOgg(const std::string& file) {
-    const std::vector<uint8_t> packed = WholeFile(file);
+    const std::vector<uint8_t> packed = ReadSoundBytes(file);
     const auto refuse = [&file](const std::string& why) {
         return std::runtime_error("cannot read the sound " + file + ": " + why);
     };
@@ -115,7 +106,7 @@ std::vector<uint8_t> ReadSoundFile(const std::string& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec) && std::filesystem::exists(packed, ec))
         return WaveOfOgg(packed.string());
-    return WholeFile(file);
+    return ReadSoundBytes(file);
 }
 
 }  // namespace salvo::platform
